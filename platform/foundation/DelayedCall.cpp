@@ -33,10 +33,11 @@ void forget(const void* target, const Timer* timer) {
 }  // namespace
 
 void DelayedCall::schedule(const void* target, double delay, std::function<void()> call) {
-    auto timer = Timer::scheduledTimer(delay, false, [target, call = std::move(call)](Timer& fired) {
-        forget(target, &fired);
-        call();
-    });
+    auto timer =
+        Timer::scheduledTimer(delay, false, [target, call = std::move(call)](Timer& fired) {
+            forget(target, &fired);
+            call();
+        });
     auto& pending = pendingCalls();
     std::lock_guard lock(pending.mutex);
     std::erase_if(pending.byTarget, [](const auto& entry) { return entry.second.expired(); });

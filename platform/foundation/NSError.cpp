@@ -28,7 +28,8 @@ NSError::NSError(std::string domain, std::int64_t code, UserInfo userInfo)
     : domain_(std::move(domain)), code_(code), userInfo_(std::move(userInfo)) {}
 
 NSError NSError::urlError(NSURLErrorCode code) {
-    return NSError(NSURLErrorDomain, code, {{NSLocalizedDescriptionKey, urlErrorDescription(code)}});
+    return NSError(NSURLErrorDomain, code,
+                   {{NSLocalizedDescriptionKey, urlErrorDescription(code)}});
 }
 
 std::string NSError::localizedDescription() const {

@@ -60,8 +60,8 @@ void NotificationCenter::post(const Notification& notification) {
     {
         std::lock_guard lock(mutex_);
         for (const auto& registration : registrations_) {
-            bool senderMatches =
-                registration->sender == nullptr || registration->sender == notification.object.get();
+            bool senderMatches = registration->sender == nullptr ||
+                                 registration->sender == notification.object.get();
             if (registration->name == notification.name && senderMatches) {
                 matching.push_back(registration);
             }

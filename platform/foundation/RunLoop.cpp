@@ -12,7 +12,9 @@ RunLoop& RunLoop::main() {
     return *instance;
 }
 
-bool RunLoop::isMainThread() { return static_cast<pid_t>(syscall(SYS_gettid)) == getpid(); }
+bool RunLoop::isMainThread() {
+    return static_cast<pid_t>(syscall(SYS_gettid)) == getpid();
+}
 
 RunLoop::RunLoop() {
     Clock::setAdvanceListener([this] { wakeUp(); });
@@ -99,9 +101,9 @@ RunLoop::StepResult RunLoop::runOneStep(std::chrono::steady_clock::time_point de
 }
 
 std::shared_ptr<Timer> RunLoop::takeDueTimer(Clock::MonotonicTime now) {
-    auto earliest = std::min_element(timers_.begin(), timers_.end(), [](const auto& a, const auto& b) {
-        return a->fireDate() < b->fireDate();
-    });
+    auto earliest = std::min_element(
+        timers_.begin(), timers_.end(),
+        [](const auto& a, const auto& b) { return a->fireDate() < b->fireDate(); });
     if (earliest == timers_.end() || (*earliest)->fireDate() > now) {
         return nullptr;
     }
@@ -119,9 +121,9 @@ std::chrono::steady_clock::time_point RunLoop::wakeUpTime(
     if (timers_.empty() || !clock.runsOnItsOwn()) {
         return deadline;
     }
-    auto earliest = std::min_element(timers_.begin(), timers_.end(), [](const auto& a, const auto& b) {
-        return a->fireDate() < b->fireDate();
-    });
+    auto earliest = std::min_element(
+        timers_.begin(), timers_.end(),
+        [](const auto& a, const auto& b) { return a->fireDate() < b->fireDate(); });
     auto untilFire = (*earliest)->fireDate() - clock.monotonicNow();
     return std::min(deadline, std::chrono::steady_clock::now() + untilFire);
 }

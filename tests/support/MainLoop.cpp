@@ -17,7 +17,9 @@ ScopedManualClock::ScopedManualClock() : clock_(std::make_shared<ManualClock>())
     Clock::replace(clock_);
 }
 
-ScopedManualClock::~ScopedManualClock() { Clock::replace(nullptr); }
+ScopedManualClock::~ScopedManualClock() {
+    Clock::replace(nullptr);
+}
 
 void ScopedManualClock::advance(double seconds, double step) {
     // Whole nanoseconds, so that many small steps add up to exactly the interval asked for.

@@ -14,7 +14,8 @@ TEST(NotificationCenter, DeliversInRegistrationOrderBeforePostReturns) {
     NotificationCenter center;
     std::vector<int> order;
     for (int i = 0; i < 3; ++i) {
-        center.addObserver(kName, nullptr, [&order, i](const Notification&) { order.push_back(i); });
+        center.addObserver(kName, nullptr,
+                           [&order, i](const Notification&) { order.push_back(i); });
     }
     center.post(kName);
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
@@ -62,7 +63,8 @@ TEST(NotificationCenter, RemovingAndAddingDuringADeliveryIsSafe) {
         center.removeObserver(second);
         center.addObserver(kName, nullptr, [&](const Notification&) { calls.push_back("late"); });
     });
-    second = center.addObserver(kName, nullptr, [&](const Notification&) { calls.push_back("second"); });
+    second =
+        center.addObserver(kName, nullptr, [&](const Notification&) { calls.push_back("second"); });
     center.post(kName);
     EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
     calls.clear();
