@@ -15,7 +15,7 @@
 // Use it from the main thread; its delegate is called there, never after stop() and never once
 // the player is gone.
 class AVAudioPlayer : public std::enable_shared_from_this<AVAudioPlayer> {
-  public:
+public:
     // The null output: takes the audio at its real pace and plays it nowhere.
     static inline const std::string nullAudioSink = "fakesink sync=true";
     static inline const std::string audioSinkEnvironmentVariable = "ZELVANO_AUDIO_SINK";
@@ -60,13 +60,13 @@ class AVAudioPlayer : public std::enable_shared_from_this<AVAudioPlayer> {
     float volume() const { return volume_; }
     void setVolume(float volume);
 
-  private:
+private:
     struct PrivateTag {};
 
-  public:
+public:
     explicit AVAudioPlayer(PrivateTag);
 
-  private:
+private:
     double effectiveRate() const { return enableRate_ ? rate_ : 1.0; }
     void applyRateWhilePlaying();
     void handlePipelineEvent(std::uint64_t generation, AudioPlaybackPipeline::Event event,

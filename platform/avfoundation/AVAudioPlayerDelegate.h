@@ -9,7 +9,7 @@ class AVAudioPlayer;
 
 // What a player tells its delegate, always on the main thread. Both calls are optional.
 class AVAudioPlayerDelegate {
-  public:
+public:
     virtual ~AVAudioPlayerDelegate() = default;
 
     virtual void audioPlayerDidFinishPlaying(const std::shared_ptr<AVAudioPlayer>& player,

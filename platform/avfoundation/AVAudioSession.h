@@ -63,7 +63,7 @@ constexpr AVAudioSessionCategoryOptions operator&(AVAudioSessionCategoryOptions 
 // test sets it), and interruptions and route changes are posted by the host (postInterruption,
 // postRouteChange) since no system event brings them. Safe to use from any thread.
 class AVAudioSession {
-  public:
+public:
     static const std::shared_ptr<AVAudioSession>& sharedInstance();
 
     // Fails with AVAudioSessionErrorCodeBadParam for an unknown category, or for mixing and
@@ -89,7 +89,7 @@ class AVAudioSession {
     void postInterruption(AVAudioSessionInterruptionType type);
     void postRouteChange(AVAudioSessionRouteChangeReason reason);
 
-  private:
+private:
     AVAudioSession() = default;
     void postOnMainThread(const std::string& name, UserInfo userInfo);
 

@@ -91,7 +91,7 @@ NSError errorFromMessage(GstMessage* message, bool fromOutput) {
 
 // The bytes that appsrc hands out on request, in random access.
 class MemorySource {
-  public:
+public:
     explicit MemorySource(std::string data) : size_(data.size()) {
         auto* owned = new std::string(std::move(data));
         whole_ = gst_buffer_new_wrapped_full(
@@ -112,7 +112,7 @@ class MemorySource {
     }
     static void destroy(gpointer self) { delete static_cast<MemorySource*>(self); }
 
-  private:
+private:
     void pushFromOffset(GstAppSrc* source, guint length) {
         GstBuffer* piece = nullptr;
         {

@@ -14,7 +14,7 @@ struct AudioPlaybackPipelineParts;
 // prerolled in create(), so that bytes that are not audio fail there. Not itself thread-safe: use
 // one instance from one thread at a time.
 class AudioPlaybackPipeline {
-  public:
+public:
     enum class Event { finished, failed };
     // Called on one of GStreamer's streaming threads; must not call back into the pipeline.
     using EventHandler = std::function<void(Event, const std::optional<NSError>&)>;
@@ -40,7 +40,7 @@ class AudioPlaybackPipeline {
     bool seek(double rate, bool fromStart);
     void setVolume(double volume);
 
-  private:
+private:
     explicit AudioPlaybackPipeline(std::unique_ptr<AudioPlaybackPipelineParts> parts);
     bool preroll(std::optional<NSError>* error);
     double currentPosition() const;

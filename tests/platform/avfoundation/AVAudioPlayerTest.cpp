@@ -27,7 +27,7 @@ struct DelegateCall {
 };
 
 class RecordingDelegate : public AVAudioPlayerDelegate {
-  public:
+public:
     void audioPlayerDidFinishPlaying(const std::shared_ptr<AVAudioPlayer>&,
                                      bool successfully) override {
         calls.push_back({true, successfully, RunLoop::isMainThread(), std::nullopt,
@@ -48,7 +48,7 @@ void pumpMainLoopFor(double seconds) {
 }
 
 class AVAudioPlayerTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override { AVAudioPlayer::setAudioSink(AVAudioPlayer::nullAudioSink); }
     void TearDown() override {
         AVAudioPlayer::setAudioSink(std::nullopt);
@@ -254,7 +254,7 @@ TEST_F(AVAudioPlayerTest, OutputSettingAndEnvironmentChooseTheSink) {
 // Plays into a WAV file instead of an output, as fast as it decodes, so that the audio that
 // would have been heard can be measured.
 class AVAudioPlayerOutputTest : public AVAudioPlayerTest {
-  protected:
+protected:
     void SetUp() override {
         AVAudioPlayerTest::SetUp();
         char pattern[] = "/tmp/zv-avf-XXXXXX";

@@ -31,7 +31,7 @@ std::uint32_t readLittleEndian(const std::string& bytes, std::size_t offset, int
 
 // A file name of its own, removed with the object.
 class TemporaryFile {
-  public:
+public:
     TemporaryFile() {
         char pattern[] = "/tmp/zv-avf-fixture-XXXXXX";
         const int descriptor = mkstemp(pattern);
