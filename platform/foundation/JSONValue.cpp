@@ -10,6 +10,34 @@ const std::shared_ptr<const nlohmann::json>& nullDocument() {
     return *instance;
 }
 
+// Deeper documents are refused when parsed, so that nothing that walks a value recursively
+// (writing, comparing, a model's decoding) can run out of stack on hostile input.
+constexpr int kMaximumNesting = 512;
+
+bool nestsTooDeeply(std::string_view bytes) {
+    int depth = 0;
+    bool inText = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        char c = bytes[i];
+        if (inText) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inText = false;
+            }
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaximumNesting) {
+                return true;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 bool holdsOnlyFiniteNumbers(const nlohmann::json& value) {
     if (value.is_number_float()) {
         return std::isfinite(value.get<double>());
@@ -35,6 +63,9 @@ JSONValue::JSONValue(std::shared_ptr<const nlohmann::json> document, const nlohm
     : document_(std::move(document)), node_(node) {}
 
 JSONValue JSONValue::parse(std::string_view bytes) {
+    if (nestsTooDeeply(bytes)) {
+        return JSONValue();
+    }
     auto parsed = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (parsed.is_discarded()) {
         return JSONValue();

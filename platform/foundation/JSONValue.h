@@ -19,7 +19,8 @@ public:
     JSONValue();
     explicit JSONValue(nlohmann::json value);
 
-    // The null value for bytes that are not one complete JSON text.
+    // The null value for bytes that are not one complete JSON text, or that nest arrays and
+    // objects more than 512 deep.
     static JSONValue parse(std::string_view bytes);
 
     JSONValue operator[](std::string_view key) const;

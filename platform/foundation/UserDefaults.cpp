@@ -105,10 +105,16 @@ void UserDefaults::saveLocked() const {
     if (target.has_parent_path()) {
         std::filesystem::create_directories(target.parent_path(), error);
     }
+    auto text = JSONValue::write(stored_);
+    if (!text) {
+        std::cerr << "UserDefaults: a value cannot be stored as JSON; " << storageFile_
+                  << " keeps its earlier contents\n";
+        return;
+    }
     auto temporary = storageFile_ + ".tmp" + std::to_string(getpid());
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << stored_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        file << *text;
         if (!file.flush()) {
             std::cerr << "UserDefaults: could not write " << storageFile_ << "\n";
             std::filesystem::remove(temporary, error);

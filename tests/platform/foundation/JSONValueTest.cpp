@@ -83,6 +83,17 @@ TEST(JSONValue, ParseGivesNullForBytesThatAreNotOneJSONText) {
         EXPECT_TRUE(JSONValue::parse(bytes).isNull());
     }
     EXPECT_EQ(JSONValue::parse("17").integer(), 17);
+    EXPECT_EQ(JSONValue::parse("-0.0").integer(), 0);
+}
+
+TEST(JSONValue, RefusesDocumentsNestedDeeperThanItCanSafelyWalk) {
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_FALSE(JSONValue::parse(nested(512)).isNull());
+    EXPECT_TRUE(JSONValue::parse(nested(513)).isNull());
+    EXPECT_TRUE(JSONValue::parse(nested(200000)).isNull());
+    // Brackets inside texts do not count.
+    auto text = "[\"" + std::string(2000, '[') + "\\\"\"]";
+    EXPECT_EQ(JSONValue::parse(text).array().size(), 1u);
 }
 
 TEST(JSONValue, WriterReportsWhatJSONCannotHold) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -56,6 +57,17 @@ TEST(UserDefaults, CorruptFileCountsAsEmptyAndIsReplacedOnWrite) {
     EXPECT_TRUE(defaults.objectForKey("enabled").isNull());
     defaults.setBool(true, "enabled");
     EXPECT_TRUE(UserDefaults(file.string()).boolForKey("enabled"));
+}
+
+TEST(UserDefaults, ValueThatJSONCannotHoldLeavesTheFileAsItWas) {
+    TemporaryFolder folder;
+    auto file = (folder.path() / "defaults.json").string();
+    UserDefaults defaults(file);
+    defaults.setBool(true, "enabled");
+    defaults.setObject(JSONValue(std::nan("")), "broken");
+    UserDefaults reloaded(file);
+    EXPECT_TRUE(reloaded.boolForKey("enabled"));
+    EXPECT_TRUE(reloaded.objectForKey("broken").isNull());
 }
 
 TEST(Bundle, FindsOnlyExistingFilesByNameAndType) {
