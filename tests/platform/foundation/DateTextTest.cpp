@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <locale>
-
 #include "platform/foundation/DateText.h"
+#include "tests/support/CommaDecimalLocale.h"
 
 namespace {
 
@@ -31,19 +29,10 @@ TEST(DateText, FormatsInUTCWithTruncatedMilliseconds) {
 }
 
 TEST(DateText, IgnoresTheProcessLocale) {
-    const char* commaLocale = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8", "fr_FR.utf8"}) {
-        if (std::setlocale(LC_ALL, name)) {
-            commaLocale = name;
-            break;
-        }
-    }
-    if (!commaLocale) {
-        GTEST_SKIP() << "no comma-decimal locale installed";
-    }
-    auto text = formatISO8601WithMilliseconds(Date(1488981909.123));
-    std::setlocale(LC_ALL, "C");
-    EXPECT_EQ(text, "2017-03-08T14:05:09.123Z");
+    CommaDecimalLocale commaLocale;
+    ASSERT_TRUE(commaLocale.active());
+    EXPECT_EQ(formatISO8601WithMilliseconds(Date(1488981909.123)), "2017-03-08T14:05:09.123Z");
+    EXPECT_EQ(formatRFC3339(Date(1488981909.123)), "2017-03-08T14:05:09Z");
 }
 
 }  // namespace
