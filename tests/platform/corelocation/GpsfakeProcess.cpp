@@ -1,0 +1,145 @@
+#include "GpsfakeProcess.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Another process may take the free port between our look and gpsd's bind: then try another.
+constexpr int kLaunchAttempts = 3;
+
+sockaddr_in loopback(int port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+// Binds a fresh socket to an ephemeral loopback port; gives the socket and fills in the port.
+int bindEphemeral(int& port) {
+    const int descriptor = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = loopback(0);
+    socklen_t length = sizeof address;
+    if (descriptor < 0 || bind(descriptor, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        port = 0;
+        return descriptor;
+    }
+    port = ntohs(address.sin_port);
+    return descriptor;
+}
+
+// True when whatever listens on the port greets a client the way gpsd does.
+bool greetsLikeGpsd(int port) {
+    const int descriptor = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in address = loopback(port);
+    timeval patience{2, 0};
+    setsockopt(descriptor, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    bool greeted = false;
+    if (connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        char greeting[256] = {};
+        const ssize_t length = recv(descriptor, greeting, sizeof greeting - 1, 0);
+        greeted =
+            length > 0 && std::string(greeting).find("\"class\":\"VERSION\"") != std::string::npos;
+    }
+    close(descriptor);
+    return greeted;
+}
+
+}  // namespace
+
+GpsfakeProcess::GpsfakeProcess(const std::string& logPath) {
+    for (int attempt = 0; attempt < kLaunchAttempts && !ready_; ++attempt) {
+        stop();
+        ready_ = launch(logPath) && waitUntilServing();
+    }
+}
+
+GpsfakeProcess::~GpsfakeProcess() {
+    stop();
+}
+
+bool GpsfakeProcess::launch(const std::string& logPath) {
+    close(bindEphemeral(port_));
+    if (port_ == 0) {
+        return false;
+    }
+    std::vector<std::string> arguments = {"gpsfake", "-q", "-c", "0.1", "-P", port(), logPath};
+    std::vector<char*> argv;
+    for (auto& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+        setpgid(0, 0);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    if (pid_ < 0) {
+        return false;
+    }
+    setpgid(pid_, pid_);
+    reaped_ = false;
+    return true;
+}
+
+bool GpsfakeProcess::waitUntilServing() {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+            reaped_ = true;
+            return false;
+        }
+        if (greetsLikeGpsd(port_)) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+void GpsfakeProcess::stop() {
+    if (pid_ <= 0) {
+        return;
+    }
+    // gpsfake answers SIGTERM by stopping its gpsd, but does not always exit itself.
+    kill(-pid_, SIGTERM);
+    bool exited = reaped_;
+    for (int attempt = 0; attempt < 100 && !exited; ++attempt) {
+        exited = waitpid(pid_, nullptr, WNOHANG) != 0;
+        if (!exited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    kill(-pid_, SIGKILL);
+    if (!exited) {
+        waitpid(pid_, nullptr, 0);
+    }
+    std::error_code ignored;
+    std::filesystem::remove("/tmp/gpsfake-" + std::to_string(pid_) + ".sock", ignored);
+    pid_ = -1;
+}
+
+RefusingPort::RefusingPort() : socket_(bindEphemeral(port_)) {}
+
+RefusingPort::~RefusingPort() {
+    if (socket_ >= 0) {
+        close(socket_);
+    }
+}
