@@ -10,7 +10,7 @@ namespace {
 
 // The share of a radius at which a cubic's control points give a quarter circle.
 constexpr CGFloat kQuarterCircle = 0.5522847498;
-// Straight pieces per cubic when testing containment.
+// Straight segments per cubic when testing containment.
 constexpr int kCurveSteps = 24;
 
 CGPoint cubicPoint(CGPoint p0, CGPoint c1, CGPoint c2, CGPoint p3, CGFloat t) {
