@@ -5,7 +5,8 @@
 #include "platform/corelocation/CLLocationCoordinate2D.h"
 #include "platform/foundation/Date.h"
 
-// Pieces of the one-line descriptions of locations and visits, independent of the C locale.
+// The texts that one-line descriptions of locations and visits are built from, whatever the C
+// locale.
 class LocationText {
 public:
     // A number with a fixed count of decimals: "17.10", "-1.00", "nan".

@@ -42,21 +42,31 @@ int bindEphemeral(int& port) {
     return descriptor;
 }
 
-// True when whatever listens on the port greets a client the way gpsd does.
-bool greetsLikeGpsd(int port) {
+// True when a gpsd listens on the port and already has gpsfake's device: a client that starts
+// watching before gpsfake has handed the device over never sees a fix.
+bool servesADevice(int port) {
     const int descriptor = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const sockaddr_in address = loopback(port);
     timeval patience{2, 0};
     setsockopt(descriptor, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
-    bool greeted = false;
-    if (connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-        char greeting[256] = {};
-        const ssize_t length = recv(descriptor, greeting, sizeof greeting - 1, 0);
-        greeted =
-            length > 0 && std::string(greeting).find("\"class\":\"VERSION\"") != std::string::npos;
+    const std::string query = "?DEVICES;\n";
+    std::string reply;
+    if (connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        send(descriptor, query.data(), query.size(), MSG_NOSIGNAL) ==
+            static_cast<ssize_t>(query.size())) {
+        const auto complete = [&reply] {
+            const auto devices = reply.find("\"class\":\"DEVICES\"");
+            return devices != std::string::npos && reply.find('\n', devices) != std::string::npos;
+        };
+        char chunk[512];
+        ssize_t length = 0;
+        while (!complete() && (length = recv(descriptor, chunk, sizeof chunk, 0)) > 0) {
+            reply.append(chunk, static_cast<std::size_t>(length));
+        }
     }
     close(descriptor);
-    return greeted;
+    const auto devices = reply.find("\"class\":\"DEVICES\"");
+    return devices != std::string::npos && reply.find("\"path\"", devices) != std::string::npos;
 }
 
 }  // namespace
@@ -106,7 +116,7 @@ bool GpsfakeProcess::waitUntilServing() {
             reaped_ = true;
             return false;
         }
-        if (greetsLikeGpsd(port_)) {
+        if (servesADevice(port_)) {
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -13,7 +13,7 @@ public:
     GpsfakeProcess(const GpsfakeProcess&) = delete;
     GpsfakeProcess& operator=(const GpsfakeProcess&) = delete;
 
-    // False when gpsfake could not be started or its gpsd never greeted a client.
+    // False when gpsfake could not be started or its gpsd never got the device to replay on.
     bool isReady() const { return ready_; }
     std::string port() const { return std::to_string(port_); }
 
