@@ -1,4 +1,4 @@
-#include "GpsfakeProcess.h"
+#include "tests/support/GpsfakeProcess.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

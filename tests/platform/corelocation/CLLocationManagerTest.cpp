@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "GpsfakeProcess.h"
+#include "tests/support/GpsfakeProcess.h"
 #include "platform/corelocation/CLLocationManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/MainLoop.h"
