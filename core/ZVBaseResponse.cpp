@@ -29,8 +29,9 @@ ZVBaseResponse::ZVBaseResponse(ConstructionKey, Exchange exchange)
       timestamp_(Date::now()),
       wasSent_(exchange.wasSent) {
     if (data_) {
-        setJson(JSONValue::parse(*data_));
-        bodyIsJSON_ = nlohmann::json::accept(*data_);
+        auto parsed = JSONValue::tryParse(*data_);
+        bodyIsJSON_ = parsed.has_value();
+        setJson(parsed.value_or(JSONValue()));
     }
 }
 

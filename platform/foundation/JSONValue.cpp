@@ -63,12 +63,16 @@ JSONValue::JSONValue(std::shared_ptr<const nlohmann::json> document, const nlohm
     : document_(std::move(document)), node_(node) {}
 
 JSONValue JSONValue::parse(std::string_view bytes) {
+    return tryParse(bytes).value_or(JSONValue());
+}
+
+std::optional<JSONValue> JSONValue::tryParse(std::string_view bytes) {
     if (nestsTooDeeply(bytes)) {
-        return JSONValue();
+        return std::nullopt;
     }
     auto parsed = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (parsed.is_discarded()) {
-        return JSONValue();
+        return std::nullopt;
     }
     return JSONValue(std::move(parsed));
 }

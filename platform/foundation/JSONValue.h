@@ -22,6 +22,8 @@ public:
     // The null value for bytes that are not one complete JSON text, or that nest arrays and
     // objects more than 512 deep.
     static JSONValue parse(std::string_view bytes);
+    // The same parse, telling a refused text apart from the text "null".
+    static std::optional<JSONValue> tryParse(std::string_view bytes);
 
     JSONValue operator[](std::string_view key) const;
     // The elements of an array; none for anything else.

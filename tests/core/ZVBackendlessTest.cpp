@@ -11,7 +11,7 @@
 #include "core/ZelvanoKit.h"
 #include "platform/foundation/Digest.h"
 #include "tests/support/kit/BackendFixture.h"
-#include "tests/core/TestResponses.h"
+#include "tests/support/kit/TestResponses.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "core/ZVQueryEncoding.h"
 #include "core/ZelvanoKit.h"
 #include "tests/support/CommaDecimalLocale.h"
-#include "tests/core/TestResponses.h"
+#include "tests/support/kit/TestResponses.h"
 
 namespace {
 

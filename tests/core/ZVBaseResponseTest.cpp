@@ -4,7 +4,7 @@
 
 #include "core/ZVBaseResponse.h"
 #include "platform/foundation/HTTPURLResponse.h"
-#include "tests/core/TestResponses.h"
+#include "tests/support/kit/TestResponses.h"
 
 namespace {
 

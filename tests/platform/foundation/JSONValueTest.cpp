@@ -84,6 +84,8 @@ TEST(JSONValue, ParseGivesNullForBytesThatAreNotOneJSONText) {
     }
     EXPECT_EQ(JSONValue::parse("17").integer(), 17);
     EXPECT_EQ(JSONValue::parse("-0.0").integer(), 0);
+    EXPECT_EQ(JSONValue::tryParse("{"), std::nullopt);
+    EXPECT_TRUE(JSONValue::tryParse("null").has_value());
 }
 
 TEST(JSONValue, RefusesDocumentsNestedDeeperThanItCanSafelyWalk) {

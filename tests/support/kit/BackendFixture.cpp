@@ -7,7 +7,7 @@
 #include "core/ZVLogRequest.h"
 #include "core/ZVLogResponse.h"
 #include "core/ZelvanoKit.h"
-#include "tests/core/TestResponses.h"
+#include "tests/support/kit/TestResponses.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/core/TestResponses.h"
+#include "tests/support/kit/TestResponses.h"
 
 #include "core/ZVConfiguration.h"
 
