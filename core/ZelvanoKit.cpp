@@ -45,6 +45,20 @@ struct Settings {
 
 std::mutex settingsMutex;
 
+std::mutex speedHandlerMutex;
+ZelvanoKit::SimulatedSpeedHandler speedHandler;
+
+void handOnSimulatedSpeed(std::optional<double> citySpeed, std::optional<double> highwaySpeed) {
+    ZelvanoKit::SimulatedSpeedHandler handler;
+    {
+        std::lock_guard lock(speedHandlerMutex);
+        handler = speedHandler;
+    }
+    if (handler) {
+        handler(citySpeed, highwaySpeed);
+    }
+}
+
 Settings& settings() {
     static Settings instance;
     return instance;
@@ -94,6 +108,7 @@ double ZelvanoKit::simulatedCitySpeed() {
 
 void ZelvanoKit::setSimulatedCitySpeed(double speed) {
     write([&](Settings& s) { s.simulatedCitySpeed = speed; });
+    handOnSimulatedSpeed(speed, std::nullopt);
 }
 
 double ZelvanoKit::simulatedHighwaySpeed() {
@@ -102,6 +117,12 @@ double ZelvanoKit::simulatedHighwaySpeed() {
 
 void ZelvanoKit::setSimulatedHighwaySpeed(double speed) {
     write([&](Settings& s) { s.simulatedHighwaySpeed = speed; });
+    handOnSimulatedSpeed(std::nullopt, speed);
+}
+
+void ZelvanoKit::setSimulatedSpeedHandler(SimulatedSpeedHandler handler) {
+    std::lock_guard lock(speedHandlerMutex);
+    speedHandler = std::move(handler);
 }
 
 std::shared_ptr<ZVLocationManager> ZelvanoKit::locationManager() {

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/corelocation/CLLocationCoordinate2D.h"
 
+class CLLocation;
 class ZVLocationManager;
 class ZVRouteTelemetry;
+class ZVStyledMapView;
 
 // Posted with the ZelvanoKit class as object after the simulated coordinate has changed.
 inline const std::string ZelvanoKitSimulatedCoordinateDidChangeNotification =
@@ -25,12 +28,17 @@ public:
     ZelvanoKit() = delete;
 
     // Stores the host's token, gives the map views their account token, starts loading the
-    // configuration, registers the kit's user default and its fonts.
+    // configuration, registers the kit's user default, stops the previous location source and
+    // starts a new one (a simulated vehicle at the coordinate, else the device's), and registers
+    // the fonts.
     static void initialize(
         std::optional<std::string> accessToken,
         std::optional<CLLocationCoordinate2D> simulatedCoordinate = std::nullopt);
     // Registers the fonts LatoBold and LatoRegular from the kit's bundle.
     static void loadFonts();
+    // A new map view for the navigation screen: the simulator map view while the simulated source
+    // is active, else the styled one, in the traffic or the plain style as showsTraffic() says.
+    static std::shared_ptr<ZVStyledMapView> createMapView();
 
     // The host's token, sent as "Authorization" by the requests that ask for it.
     static std::optional<std::string> accessToken();
@@ -46,6 +54,20 @@ public:
     static void setSimulatedCitySpeed(double speed);
     static double simulatedHighwaySpeed();
     static void setSimulatedHighwaySpeed(double speed);
+
+    // The starting coordinate of the active source while it is a simulated vehicle, else absent.
+    // Setting it stops the active source, starts a new one as initialize() does, then posts
+    // ZelvanoKitSimulatedCoordinateDidChangeNotification.
+    static std::optional<CLLocationCoordinate2D> simulatedCoordinate();
+    static void setSimulatedCoordinate(std::optional<CLLocationCoordinate2D> coordinate);
+    // The active source's latest fix; null without one, also before start-up.
+    static std::shared_ptr<CLLocation> currentLocation();
+    // Hands a newly set simulated speed (the one that changed) to a live simulated source. The
+    // start-up installs it, as the facade cannot name the source classes; the speed setters call
+    // it after storing their value.
+    using SimulatedSpeedHandler =
+        std::function<void(std::optional<double> citySpeed, std::optional<double> highwaySpeed)>;
+    static void setSimulatedSpeedHandler(SimulatedSpeedHandler handler);
 
     static std::shared_ptr<ZVLocationManager> locationManager();
     static void setLocationManager(std::shared_ptr<ZVLocationManager> locationManager);

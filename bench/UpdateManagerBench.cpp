@@ -1,0 +1,108 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/ZelvanoKit.h"
+#include "guidance/ZVRealLocationManager.h"
+#include "guidance/ZVRouteTelemetry.h"
+#include "guidance/ZVRouteTelemetrySpeaker.h"
+#include "guidance/ZVUpdateManager.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/JSONValue.h"
+#include "platform/foundation/RunLoop.h"
+#include "routing/ZVRoute.h"
+
+namespace {
+
+constexpr int kRoutePoints = 10000;
+// About 11 m between points, northward.
+constexpr double kSpacingDegrees = 1e-4;
+// Fix times this far apart make every fix a route record.
+constexpr double kFixInterval = 6.0;
+
+CLLocationCoordinate2D pointAt(double index) {
+    return {34.0 + index * kSpacingDegrees, -118.0};
+}
+
+std::shared_ptr<ZVRoute> longRoute() {
+    nlohmann::json points = nlohmann::json::array();
+    for (int index = 0; index < kRoutePoints; ++index) {
+        const auto coordinate = pointAt(index);
+        points.push_back({{"lat", coordinate.latitude},
+                          {"lon", coordinate.longitude},
+                          {"t", 1.5},
+                          {"node", index},
+                          {"edge", index}});
+    }
+    return std::make_shared<ZVRoute>(JSONValue(nlohmann::json{{"points", points}}));
+}
+
+class QuietSpeaker : public ZVRouteTelemetrySpeaker {
+public:
+    void preloadAudio(const ZVRoute&) override {}
+    void say(const std::string&) override {}
+};
+
+// Hands fixes to the device source as the platform does, so that it posts them.
+class DeviceFeed {
+public:
+    explicit DeviceFeed(std::shared_ptr<ZVRealLocationManager> source)
+        : source_(std::move(source)) {}
+
+    void deliver(CLLocationCoordinate2D coordinate) {
+        time_ += kFixInterval;
+        source_->locationManager(
+            source_->platformManager(),
+            {std::make_shared<CLLocation>(coordinate, 0, 5, -1, 0, 12, Date(time_))});
+    }
+
+private:
+    std::shared_ptr<ZVRealLocationManager> source_;
+    double time_ = Date::now().timeIntervalSince1970();
+};
+
+// The refused batches' answers.
+void drainMainQueue() {
+    RunLoop::main().runUntil([] { return false; }, RunLoop::Seconds(0));
+}
+
+// One fix from the device source while the update manager collects for a telemetry that follows
+// the route at the benchmark's point index. Every fix is a route record, so every fortieth sends
+// a batch (no update root is configured: the batch is refused without traffic).
+void BM_UpdateManagerFix(benchmark::State& state) {
+    const auto target = static_cast<std::int64_t>(state.range(0));
+    ZVRouteTelemetry::setSpeaker(std::make_shared<QuietSpeaker>());
+    auto source = ZVRealLocationManager::create();
+    ZelvanoKit::setLocationManager(source);
+    auto manager = ZVUpdateManager::make();
+    auto telemetry = ZVRouteTelemetry::create(longRoute());
+    DeviceFeed feed(source);
+    for (std::int64_t index = 1; index <= target; ++index) {
+        feed.deliver(pointAt(static_cast<double>(index) - 0.5));
+    }
+    if (telemetry->currentPointIndex() != target) {
+        state.SkipWithError("the telemetry did not reach the point");
+        return;
+    }
+    drainMainQueue();
+    const auto onSegment = pointAt(static_cast<double>(target) - 0.25);
+    for (auto _ : state) {
+        feed.deliver(onSegment);
+    }
+    benchmark::DoNotOptimize(telemetry->status());
+    telemetry.reset();
+    manager.reset();
+    ZelvanoKit::setLocationManager(nullptr);
+    ZVRouteTelemetry::setSpeaker(nullptr);
+    drainMainQueue();
+}
+
+// At the start of the route and near its end.
+BENCHMARK(BM_UpdateManagerFix)->Arg(1)->Arg(kRoutePoints - 5);
+
+}  // namespace

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/guidance/TelemetryFixtures.h"
+
+namespace {
+
+// Eight points 10, 20, ... 80 s apart in time; a turn onto an arterial at 2, onto a highway at 5.
+std::vector<nlohmann::json> routeWithTurns() {
+    auto points = linePoints(8);
+    for (std::size_t index = 0; index < points.size(); ++index) {
+        points[index] = withTravelTime(points[index], 10.0 * static_cast<double>(index + 1));
+    }
+    points[2] = withTurn(points[2], "arterial");
+    points[5] = withTurn(points[5], "highway");
+    return points;
+}
+
+TEST_F(TelemetryTest, DerivedValuesCountFromTheCurrentPoint) {
+    const struct {
+        std::int64_t current;
+        double remainingTime;
+        std::optional<std::int64_t> nextTurn;
+        double spacingsFromLastTurnToNextTurn;
+        bool onHighway;
+    } cases[] = {
+        {1, 350, 2, 2, false}, {2, 330, 2, 0, false},           {3, 300, 5, 3, false},
+        {5, 210, 5, 0, true},  {6, 150, std::nullopt, 2, true},
+    };
+    const double spacing = pointSpacingMeters();
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.current);
+        follow(routeWithTurns());
+        driveTo(testCase.current);
+        ASSERT_EQ(telemetry->currentPointIndex(), testCase.current);
+        EXPECT_DOUBLE_EQ(telemetry->remainingTravelTime(), testCase.remainingTime);
+        EXPECT_EQ(telemetry->indexOfNextPointWithTurn(), testCase.nextTurn);
+        EXPECT_NEAR(telemetry->distanceFromLastTurnToNextTurn(),
+                    testCase.spacingsFromLastTurnToNextTurn * spacing, 1e-6);
+        EXPECT_EQ(telemetry->isOnHighway(), testCase.onHighway);
+        // The last fix lies half a segment before the current point.
+        const double remainingSpacings = 7 - static_cast<double>(testCase.current) + 0.5;
+        ASSERT_TRUE(telemetry->remainingDistanceToPoint(7));
+        EXPECT_NEAR(*telemetry->remainingDistanceToPoint(7), remainingSpacings * spacing, 1e-6);
+        EXPECT_NEAR(*telemetry->remainingDistanceToPoint(testCase.current), 0.5 * spacing, 1e-6);
+        EXPECT_EQ(telemetry->lastPoint(), telemetry->route()->points().back());
+    }
+}
+
+TEST_F(TelemetryTest, WithoutTurnsTheTurnSpanIsTheWholeRouteAndNothingIsAHighway) {
+    follow(linePoints(5));
+    EXPECT_NEAR(telemetry->distanceFromLastTurnToNextTurn(), 4 * pointSpacingMeters(), 1e-6);
+    EXPECT_FALSE(telemetry->remainingDistanceToPoint(4)) << "no location yet";
+    driveTo(2);
+    EXPECT_NEAR(telemetry->distanceFromLastTurnToNextTurn(), 4 * pointSpacingMeters(), 1e-6);
+    EXPECT_FALSE(telemetry->isOnHighway());
+    EXPECT_FALSE(telemetry->indexOfNextPointWithTurn());
+    EXPECT_EQ(telemetry->remainingTravelTime(), 0) << "points without a travel time count 0 s";
+}
+
+TEST_F(TelemetryTest, ARoundTripConcludesOnReturnNotAtDeparture) {
+    const CLLocationCoordinate2D home = linePoint(0);
+    const auto outward = north(home, 300);
+    const auto across = east(outward, 300);
+    const auto back = east(home, 300);
+    follow({routePoint(home), routePoint(outward), routePoint(across), routePoint(back),
+            routePoint(home)});
+
+    EXPECT_EQ(drive(north(home, 10)), (Events{"Started", "CurrentPointChange 0->1"}));
+    EXPECT_EQ(drive(midpoint(outward, across)), Events{"CurrentPointChange 1->2"});
+    EXPECT_EQ(drive(midpoint(across, back)), Events{"CurrentPointChange 2->3"});
+    EXPECT_EQ(drive(midpoint(back, home)), Events{"CurrentPointChange 3->4"});
+    EXPECT_EQ(telemetry->status(), ZVRouteTelemetryStatus::started);
+    EXPECT_EQ(drive(east(home, 60)), Events{"Concluded"});
+    EXPECT_EQ(telemetry->status(), ZVRouteTelemetryStatus::concluded);
+    EXPECT_EQ(drive(home), Events{});
+}
+
+TEST_F(TelemetryTest, ALongFinalSegmentConcludesWithin75MetresOfItsEnd) {
+    const auto destination = north(linePoint(1), 1000);
+    const struct {
+        double metersShort;
+        bool concludes;
+    } cases[] = {{74.9, true}, {75.1, false}, {300, false}};
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.metersShort);
+        follow({routePoint(linePoint(0)), routePoint(linePoint(1)), routePoint(destination)});
+        drive(linePoint(0.5));
+        ASSERT_EQ(drive(north(linePoint(1), 50)), Events{"CurrentPointChange 1->2"});
+        EXPECT_EQ(drive(north(destination, -testCase.metersShort)),
+                  testCase.concludes ? Events{"Concluded"} : Events{});
+        EXPECT_EQ(telemetry->currentPointIndex(), 2);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+#include "tests/guidance/VoiceTestSupport.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+#include "core/ZVBackendless.h"
+#include "core/ZVConfiguration.h"
+#include "core/ZVFileCache.h"
+#include "core/ZelvanoKit.h"
+#include "platform/avfoundation/AVAudioPlayer.h"
+#include "platform/avfoundation/AVAudioSession.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace {
+
+const std::string kSpeechPath = "/v1/tts";
+
+void appendLittleEndian(std::string& bytes, std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) {
+        bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+}
+
+}  // namespace
+
+void PrintTo(ZVVoiceSynthesisResponseCode code, std::ostream* out) {
+    static const char* const names[] = {
+        "failed",    "notPlayedVolumeAtZero", "notPlayedInPause",
+        "queued",    "loadedFromFileCache",   "loadedFromLyraService",
+        "preloaded", "alreadyPreloaded",      "removed",
+    };
+    *out << names[static_cast<int>(code)];
+}
+
+std::string sineWav(double seconds, double frequency, int sampleRate) {
+    const auto sampleCount = static_cast<std::uint32_t>(seconds * sampleRate);
+    const std::uint32_t dataSize = sampleCount * 2;
+    std::string bytes = "RIFF";
+    appendLittleEndian(bytes, 36 + dataSize, 4);
+    bytes += "WAVEfmt ";
+    appendLittleEndian(bytes, 16, 4);
+    appendLittleEndian(bytes, 1, 2);  // PCM
+    appendLittleEndian(bytes, 1, 2);  // mono
+    appendLittleEndian(bytes, static_cast<std::uint32_t>(sampleRate), 4);
+    appendLittleEndian(bytes, static_cast<std::uint32_t>(sampleRate) * 2, 4);
+    appendLittleEndian(bytes, 2, 2);
+    appendLittleEndian(bytes, 16, 2);
+    bytes += "data";
+    appendLittleEndian(bytes, dataSize, 4);
+    for (std::uint32_t i = 0; i < sampleCount; ++i) {
+        const double value = 0.5 * std::sin(2 * std::numbers::pi * frequency * i / sampleRate);
+        const auto sample = static_cast<std::int16_t>(std::lround(value * 32767));
+        appendLittleEndian(bytes, static_cast<std::uint16_t>(sample), 2);
+    }
+    return bytes;
+}
+
+LoopbackReply audioReply(std::string body, int status) {
+    LoopbackReply reply;
+    reply.status = status;
+    reply.headers = {{"Content-Type", "audio/wav"}};
+    reply.body = std::move(body);
+    return reply;
+}
+
+ZVVoiceSynthesis::CompletionHandler CodeRecorder::handler() {
+    auto state = state_;
+    return [state](ZVVoiceSynthesisResponseCode code) {
+        std::lock_guard lock(state->mutex);
+        state->codes.push_back(code);
+        state->onMainThread.push_back(RunLoop::isMainThread());
+    };
+}
+
+std::vector<ZVVoiceSynthesisResponseCode> CodeRecorder::codes() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->codes;
+}
+
+std::vector<bool> CodeRecorder::onMainThread() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->onMainThread;
+}
+
+bool CodeRecorder::waitFor(std::size_t count) const {
+    return pumpMainLoopUntil([this, count] { return this->count() >= count; });
+}
+
+void VoiceTest::resetKit() {
+    ZVConfiguration::resetForTesting();
+    ZVBackendless::resetForTesting();
+    ZelvanoKit::resetForTesting();
+}
+
+void VoiceTest::SetUp() {
+    resetKit();
+    ZelvanoKit::setBackendBaseURL(server.baseURL());
+    ZelvanoKit::setBackendlessApplicationID(kApplicationID);
+    ZelvanoKit::setBackendlessSecretKey(kSecretKey);
+    ZelvanoKit::setLoginRequestLogin(kLogin);
+    ZelvanoKit::setLoginRequestPassword(kPassword);
+    server.respond("POST", kLoginPath,
+                   LoopbackReply::json(R"({"user-token": ")" + kSessionToken + R"("})"));
+    server.respond("POST", kLogPath, LoopbackReply::json(R"({"objectId": "log"})"));
+    char pattern[] = "/tmp/zv-voice-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    documents = pattern;
+    FileLocations::setDocumentsDirectory(documents.string());
+    UserDefaults::standard().setStorageFile((documents / "defaults.json").string());
+    ZVVoiceSynthesis::setEnabled(true);
+    AVAudioPlayer::setAudioSink(AVAudioPlayer::nullAudioSink);
+    const auto& session = AVAudioSession::sharedInstance();
+    session->setOutputVolume(1.0f);
+    session->setCategory(AVAudioSessionCategorySoloAmbient, AVAudioSessionCategoryOptions::none);
+    session->setActive(false);
+    server.handle("GET", kSpeechPath,
+                  [this](const LoopbackRequest& request) { return speechReply(request); });
+    speaker = std::make_shared<ZVVoiceSynthesis>();
+    ZVVoiceSynthesis::setShared(speaker);
+}
+
+void VoiceTest::TearDown() {
+    pumpMainLoopUntil(
+        [this] {
+            return speaker->speakingState() == ZVVoiceSynthesisSpeakingState::notSpeaking &&
+                   !speaker->player();
+        },
+        5.0);
+    // Gone before the stand-in: its preloads finish first, and late answers find no speaker.
+    ZVVoiceSynthesis::setShared(nullptr);
+    speaker.reset();
+    // Every exchange sends one log record: let them arrive here, not at a later test's server.
+    pumpMainLoopUntil(
+        [this] { return 2 * server.requestsTo(kLogPath).size() >= server.requests().size(); }, 5.0);
+    drainMainLoop();
+    resetKit();
+    AVAudioPlayer::setAudioSink(std::nullopt);
+    AVAudioSession::sharedInstance()->setOutputVolume(1.0f);
+    UserDefaults::standard().setStorageFile(UserDefaults::defaultStorageFile());
+    FileLocations::setDocumentsDirectory("");
+    std::filesystem::remove_all(documents);
+}
+
+void VoiceTest::scriptConfigurationWithSpeechRoot(std::optional<std::string> root) {
+    nlohmann::json configuration = {{"zelvano-navigation-root-url", "http://route.invalid"}};
+    const std::string speechRoot = root.value_or(server.baseURL());
+    if (!speechRoot.empty()) {
+        configuration["zelvano-lyra-root-url"] = speechRoot;
+    }
+    server.respond("GET", "/" + kApplicationID + "/v1/files/configuration/configuration.json",
+                   LoopbackReply::json(configuration.dump()));
+}
+
+void VoiceTest::loadSpeechConfiguration(std::optional<std::string> root) {
+    scriptConfigurationWithSpeechRoot(std::move(root));
+    waitForConfiguration();
+}
+
+void VoiceTest::waitForConfiguration() {
+    auto loaded = std::make_shared<std::atomic<bool>>(false);
+    ZVConfiguration::waitForConfiguration([loaded] { *loaded = true; });
+    ASSERT_TRUE(pumpMainLoopUntil([loaded] { return loaded->load(); }));
+}
+
+void VoiceTest::scriptSpeech(const std::string& text, LoopbackReply reply) {
+    std::lock_guard lock(repliesMutex_);
+    replies_.insert_or_assign(text, std::move(reply));
+}
+
+LoopbackReply VoiceTest::speechReply(const LoopbackRequest& request) {
+    std::lock_guard lock(repliesMutex_);
+    auto scripted = replies_.find(request.param("text").value_or(""));
+    if (scripted != replies_.end()) {
+        return scripted->second;
+    }
+    return audioReply(promptAudio());
+}
+
+std::vector<LoopbackRequest> VoiceTest::speechRequests() const {
+    return server.requestsTo(kSpeechPath);
+}
+
+std::vector<std::string> VoiceTest::spokenTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& request : speechRequests()) {
+        texts.push_back(request.param("text").value_or(""));
+    }
+    return texts;
+}
+
+std::filesystem::path VoiceTest::cacheFile(const std::string& text, ZVVoice voice) const {
+    return documents / "filecache" / ZVVoiceSynthesis::audioKey(text, voice);
+}
+
+bool VoiceTest::isCached(const std::string& text, ZVVoice voice) const {
+    return std::filesystem::exists(cacheFile(text, voice));
+}
+
+void VoiceTest::cacheAudio(const std::string& text, const std::string& bytes, ZVVoice voice) const {
+    ZVFileCache::shared()->set(ZVVoiceSynthesis::audioKey(text, voice), bytes);
+}
+
+bool VoiceTest::waitUntilSilent(double timeoutSeconds) const {
+    return pumpMainLoopUntil(
+        [this] {
+            return speaker->speakingState() == ZVVoiceSynthesisSpeakingState::notSpeaking &&
+                   speaker->queue().empty() && !speaker->player() &&
+                   !AVAudioSession::sharedInstance()->isActive();
+        },
+        timeoutSeconds);
+}
+
+const std::string& VoiceTest::promptAudio() {
+    static const std::string audio = sineWav(0.3);
+    return audio;
+}
