@@ -1,0 +1,24 @@
+#include "platform/mapview/MapPolyline.h"
+
+#include <algorithm>
+
+std::shared_ptr<MapPolyline> MapPolyline::polylineWithCoordinates(
+    std::vector<CLLocationCoordinate2D> coordinates) {
+    return std::make_shared<MapPolyline>(std::move(coordinates));
+}
+
+MapPolyline::MapPolyline(std::vector<CLLocationCoordinate2D> coordinates)
+    : coordinates_(std::move(coordinates)) {}
+
+CLLocationCoordinate2D MapPolyline::coordinate() const {
+    if (coordinates_.empty()) {
+        return kCLLocationCoordinate2DInvalid;
+    }
+    auto [south, north] =
+        std::minmax_element(coordinates_.begin(), coordinates_.end(),
+                            [](const auto& a, const auto& b) { return a.latitude < b.latitude; });
+    auto [west, east] =
+        std::minmax_element(coordinates_.begin(), coordinates_.end(),
+                            [](const auto& a, const auto& b) { return a.longitude < b.longitude; });
+    return {(south->latitude + north->latitude) / 2, (west->longitude + east->longitude) / 2};
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/mapview/MapAnnotation.h"
+
+// A line through coordinates, in order; a map view strokes it.
+class MapPolyline : public MapAnnotation {
+public:
+    static std::shared_ptr<MapPolyline> polylineWithCoordinates(
+        std::vector<CLLocationCoordinate2D> coordinates);
+
+    explicit MapPolyline(std::vector<CLLocationCoordinate2D> coordinates);
+
+    const std::vector<CLLocationCoordinate2D>& coordinates() const { return coordinates_; }
+    std::size_t pointCount() const { return coordinates_.size(); }
+    // The middle of the line's bounding box; kCLLocationCoordinate2DInvalid without points.
+    CLLocationCoordinate2D coordinate() const override;
+
+private:
+    std::vector<CLLocationCoordinate2D> coordinates_;
+};

@@ -1,0 +1,158 @@
+#include "platform/uikit/NSCoder.h"
+
+#include <cctype>
+#include <iostream>
+
+#include "platform/quartz/UIColor.h"
+#include "platform/quartz/UIFont.h"
+#include "platform/quartz/UIImage.h"
+
+namespace {
+
+std::optional<int> hexByte(const std::string& text, std::size_t at) {
+    int value = 0;
+    for (std::size_t i = at; i < at + 2; ++i) {
+        char digit = text[i];
+        if (!std::isxdigit(static_cast<unsigned char>(digit))) {
+            return std::nullopt;
+        }
+        value = value * 16 + (std::isdigit(static_cast<unsigned char>(digit))
+                                  ? digit - '0'
+                                  : std::tolower(static_cast<unsigned char>(digit)) - 'a' + 10);
+    }
+    return value;
+}
+
+std::shared_ptr<UIColor> colorFromHex(const std::string& text) {
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') {
+        return nullptr;
+    }
+    double components[4] = {0, 0, 0, 1};
+    for (std::size_t i = 0; i < (text.size() - 1) / 2; ++i) {
+        auto byte = hexByte(text, 1 + 2 * i);
+        if (!byte) {
+            return nullptr;
+        }
+        components[i] = *byte / 255.0;
+    }
+    return UIColor::colorWithRed(components[0], components[1], components[2], components[3]);
+}
+
+}  // namespace
+
+NSCoder::NSCoder(JSONValue values, std::optional<Bundle> bundle, std::string source)
+    : values_(std::move(values)), bundle_(std::move(bundle)), source_(std::move(source)) {}
+
+void NSCoder::reportMalformed(const std::string& key, const std::string& expected) const {
+    std::cerr << "NSCoder: " << (source_.empty() ? "" : source_ + ": ") << "\"" << key
+              << "\" is not " << expected << "; it is ignored\n";
+}
+
+bool NSCoder::containsValueForKey(const std::string& key) const {
+    return !values_[key].isNull();
+}
+
+JSONValue NSCoder::decodeObjectForKey(const std::string& key) const {
+    return values_[key];
+}
+
+std::optional<std::string> NSCoder::decodeStringForKey(const std::string& key) const {
+    JSONValue value = values_[key];
+    if (value.isNull()) {
+        return std::nullopt;
+    }
+    auto text = value.string();
+    if (!text) {
+        reportMalformed(key, "a text");
+    }
+    return text;
+}
+
+std::optional<bool> NSCoder::decodeBoolForKey(const std::string& key) const {
+    JSONValue value = values_[key];
+    if (value.isNull()) {
+        return std::nullopt;
+    }
+    auto flag = value.boolean();
+    if (!flag) {
+        reportMalformed(key, "true or false");
+    }
+    return flag;
+}
+
+std::optional<double> NSCoder::decodeDoubleForKey(const std::string& key) const {
+    JSONValue value = values_[key];
+    if (value.isNull()) {
+        return std::nullopt;
+    }
+    auto number = value.number();
+    if (!number) {
+        reportMalformed(key, "a number");
+    }
+    return number;
+}
+
+std::optional<CGRect> NSCoder::decodeRectForKey(const std::string& key) const {
+    JSONValue value = values_[key];
+    if (value.isNull()) {
+        return std::nullopt;
+    }
+    auto elements = value.array();
+    if (elements.size() == 4) {
+        double parts[4];
+        bool numbers = true;
+        for (std::size_t i = 0; i < 4; ++i) {
+            auto number = elements[i].number();
+            numbers = numbers && number.has_value();
+            parts[i] = number.value_or(0);
+        }
+        if (numbers) {
+            return CGRect{parts[0], parts[1], parts[2], parts[3]};
+        }
+    }
+    reportMalformed(key, "a rectangle [x, y, width, height]");
+    return std::nullopt;
+}
+
+std::shared_ptr<UIColor> NSCoder::decodeColorForKey(const std::string& key) const {
+    JSONValue value = values_[key];
+    if (value.isNull()) {
+        return nullptr;
+    }
+    auto color = colorFromHex(value.string().value_or(""));
+    if (!color) {
+        reportMalformed(key, "a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+    }
+    return color;
+}
+
+std::shared_ptr<UIFont> NSCoder::decodeFontForKey(const std::string& key) const {
+    JSONValue value = values_[key];
+    if (value.isNull()) {
+        return nullptr;
+    }
+    auto name = value["name"].string();
+    auto size = value["size"].number();
+    if (!name || !size) {
+        reportMalformed(key, "a font {\"name\", \"size\"}");
+        return nullptr;
+    }
+    auto font = UIFont::fontWithName(*name, *size);
+    if (!font) {
+        reportMalformed(key, "a registered font (\"" + *name + "\")");
+    }
+    return font;
+}
+
+std::shared_ptr<UIImage> NSCoder::decodeImageForKey(const std::string& key) const {
+    auto name = decodeStringForKey(key);
+    if (!name) {
+        return nullptr;
+    }
+    auto path = bundle_ ? bundle_->pathForResource(*name, "png") : std::nullopt;
+    auto image = path ? UIImage::imageWithContentsOfFile(*path) : nullptr;
+    if (!image) {
+        reportMalformed(key, "a PNG image of the bundle (\"" + *name + "\")");
+    }
+    return image;
+}

@@ -1,0 +1,6 @@
+#include "platform/uikit/UITapGestureRecognizer.h"
+
+bool UITapGestureRecognizer::recognizeTap(CGPoint location) {
+    recognize(UIGestureRecognizerState::ended, location);
+    return true;
+}
