@@ -5,6 +5,7 @@
 #include "drawing/UIFontRegistration.h"
 #include "guidance/ZVUpdateManager.h"
 #include "guidance/ZVVoiceSynthesis.h"
+#include "interface/ZVInterfaceNibClasses.h"
 #include "kit/ZelvanoKitLocationSource.h"
 #include "platform/foundation/JSONValue.h"
 #include "platform/foundation/UserDefaults.h"
@@ -19,6 +20,8 @@ void ZelvanoKit::initialize(std::optional<std::string> accessToken,
     loadFonts();
     // Listening before the first route telemetry announces itself.
     ZVUpdateManager::shared();
+    // So that a host's interface file can name the navigation screen.
+    registerInterfaceNibClasses();
 }
 
 void ZelvanoKit::loadFonts() {

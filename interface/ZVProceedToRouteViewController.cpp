@@ -1,0 +1,23 @@
+#include "interface/ZVProceedToRouteViewController.h"
+
+#include "platform/uikit/NibConnections.h"
+
+void ZVProceedToRouteViewController::cancelGuidanceAction(UIControl&) {
+    if (cancelGuidance_) {
+        cancelGuidance_();
+    }
+}
+
+void ZVProceedToRouteViewController::routeFromHereAction(UIControl&) {
+    if (routeFromHere_) {
+        routeFromHere_();
+    }
+}
+
+const NibConnections& ZVProceedToRouteViewController::nibConnections() const {
+    static const NibConnections connections =
+        NibConnections(ZVOverlayViewController::nibConnections())
+            .action("cancelGuidanceAction:", &ZVProceedToRouteViewController::cancelGuidanceAction)
+            .action("routeFromHereAction:", &ZVProceedToRouteViewController::routeFromHereAction);
+    return connections;
+}

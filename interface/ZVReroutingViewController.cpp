@@ -1,0 +1,23 @@
+#include "interface/ZVReroutingViewController.h"
+
+#include "platform/uikit/NibConnections.h"
+
+void ZVReroutingViewController::cancelGuidanceAction(UIControl&) {
+    if (cancelGuidance_) {
+        cancelGuidance_();
+    }
+}
+
+void ZVReroutingViewController::tryAgainAction(UIControl&) {
+    if (tryAgain_) {
+        tryAgain_();
+    }
+}
+
+const NibConnections& ZVReroutingViewController::nibConnections() const {
+    static const NibConnections connections =
+        NibConnections(ZVOverlayViewController::nibConnections())
+            .action("cancelGuidanceAction:", &ZVReroutingViewController::cancelGuidanceAction)
+            .action("tryAgainAction:", &ZVReroutingViewController::tryAgainAction);
+    return connections;
+}
