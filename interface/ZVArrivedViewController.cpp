@@ -19,9 +19,7 @@ bool ZVArrivedViewController::hasRequiredOutlets() const {
 }
 
 void ZVArrivedViewController::cancelGuidanceAction(UIControl&) {
-    if (cancelGuidance_) {
-        cancelGuidance_();
-    }
+    runIfSet(cancelGuidance_);
 }
 
 const NibConnections& ZVArrivedViewController::nibConnections() const {

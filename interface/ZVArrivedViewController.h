@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,8 +12,6 @@ class UILabel;
 // guidance.
 class ZVArrivedViewController : public ZVOverlayViewController {
 public:
-    using Closure = std::function<void()>;
-
     using ZVOverlayViewController::ZVOverlayViewController;
 
     // A required outlet, held by its superview.

@@ -5,21 +5,15 @@
 #include "platform/uikit/UIView.h"
 
 void ZVCancelConfirmationViewController::resumeNavigationAction(UIControl&) {
-    if (resumeNavigation_) {
-        resumeNavigation_();
-    }
+    runIfSet(resumeNavigation_);
 }
 
 void ZVCancelConfirmationViewController::cancelNavigationAction(UIControl&) {
-    if (stopNavigation_) {
-        stopNavigation_();
-    }
+    runIfSet(stopNavigation_);
 }
 
 void ZVCancelConfirmationViewController::tapGestureHandler(UITapGestureRecognizer&) {
-    if (resumeNavigation_) {
-        resumeNavigation_();
-    }
+    runIfSet(resumeNavigation_);
 }
 
 void ZVCancelConfirmationViewController::animateIn() {

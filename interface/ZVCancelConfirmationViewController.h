@@ -1,15 +1,11 @@
 #pragma once
 
-#include <functional>
-
 #include "interface/ZVOverlayViewController.h"
 
 // The panel that asks, after a tap on the progress bar, whether to stop the navigation or to
 // resume it; a tap beside its buttons resumes. Its card grows out of its centre.
 class ZVCancelConfirmationViewController : public ZVOverlayViewController {
 public:
-    using Closure = std::function<void()>;
-
     using ZVOverlayViewController::ZVOverlayViewController;
 
     const Closure& resumeNavigation() const { return resumeNavigation_; }

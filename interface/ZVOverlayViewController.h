@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,9 @@ class UIView;
 // decide nothing: their controls only run the closures their owner set. Main thread only.
 class ZVOverlayViewController : public UIViewController {
 public:
+    // What a panel's control runs; the owner sets it.
+    using Closure = std::function<void()>;
+
     static constexpr double animationDuration = 0.3;
 
     ZVOverlayViewController(std::optional<std::string> nibName, std::optional<Bundle> bundle);
@@ -46,6 +50,12 @@ public:
     const NibConnections& nibConnections() const override;
 
 protected:
+    // An action whose closure is not set does nothing.
+    static void runIfSet(const Closure& closure) {
+        if (closure) {
+            closure();
+        }
+    }
     // The outlets a panel cannot be shown without; the base needs its card.
     virtual bool hasRequiredOutlets() const { return contentView_ != nullptr; }
 

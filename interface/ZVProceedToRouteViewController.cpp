@@ -3,15 +3,11 @@
 #include "platform/uikit/NibConnections.h"
 
 void ZVProceedToRouteViewController::cancelGuidanceAction(UIControl&) {
-    if (cancelGuidance_) {
-        cancelGuidance_();
-    }
+    runIfSet(cancelGuidance_);
 }
 
 void ZVProceedToRouteViewController::routeFromHereAction(UIControl&) {
-    if (routeFromHere_) {
-        routeFromHere_();
-    }
+    runIfSet(routeFromHere_);
 }
 
 const NibConnections& ZVProceedToRouteViewController::nibConnections() const {

@@ -1,15 +1,11 @@
 #pragma once
 
-#include <functional>
-
 #include "interface/ZVOverlayViewController.h"
 
 // The panel shown while the vehicle has not yet reached its route: cancel the guidance, or
 // ask for a route from where the vehicle is.
 class ZVProceedToRouteViewController : public ZVOverlayViewController {
 public:
-    using Closure = std::function<void()>;
-
     using ZVOverlayViewController::ZVOverlayViewController;
 
     const Closure& cancelGuidance() const { return cancelGuidance_; }

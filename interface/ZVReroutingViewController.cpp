@@ -3,15 +3,11 @@
 #include "platform/uikit/NibConnections.h"
 
 void ZVReroutingViewController::cancelGuidanceAction(UIControl&) {
-    if (cancelGuidance_) {
-        cancelGuidance_();
-    }
+    runIfSet(cancelGuidance_);
 }
 
 void ZVReroutingViewController::tryAgainAction(UIControl&) {
-    if (tryAgain_) {
-        tryAgain_();
-    }
+    runIfSet(tryAgain_);
 }
 
 const NibConnections& ZVReroutingViewController::nibConnections() const {

@@ -1,14 +1,10 @@
 #pragma once
 
-#include <functional>
-
 #include "interface/ZVOverlayViewController.h"
 
 // The panel shown while a new route is requested: cancel the guidance, or try again.
 class ZVReroutingViewController : public ZVOverlayViewController {
 public:
-    using Closure = std::function<void()>;
-
     using ZVOverlayViewController::ZVOverlayViewController;
 
     const Closure& cancelGuidance() const { return cancelGuidance_; }

@@ -8,6 +8,7 @@
 #include "core/ZelvanoKit.h"
 #include "guidance/ZVLocationManager.h"
 #include "guidance/ZVRouteTelemetry.h"
+#include "interface/ZVDisplayedFix.h"
 #include "interface/ZVRouteProgressLayer.h"
 #include "interface/ZVShortTimeFormatter.h"
 #include "platform/foundation/Date.h"
@@ -31,6 +32,28 @@ std::string oneDecimal(double value) {
     char text[64];
     auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
     return error == std::errc() ? std::string(text, end) : std::string();
+}
+
+// The share of the route's length already driven, from the metres still to go.
+double shareDriven(const ZVRouteTelemetry& telemetry, std::optional<double> remaining) {
+    if (!remaining) {
+        return 0;
+    }
+    auto distance = telemetry.route()->getValue("distance");
+    auto miles = distance ? distance->number() : std::nullopt;
+    if (!miles) {
+        return 0;
+    }
+    const double length = *miles / MilesPerMeter;
+    // A route of no length has no share to show (and 0 of 0 is no number).
+    if (*remaining > length || !(length > 0)) {
+        return 0;
+    }
+    return (length - *remaining) / length;
+}
+
+std::string distanceText(std::optional<double> remaining) {
+    return remaining ? oneDecimal(*remaining * MilesPerMeter) + " miles" : std::string();
 }
 
 }  // namespace
@@ -72,13 +95,7 @@ std::shared_ptr<ZVRouteProgressLayer> ZVRouteProgress::routeProgressLayer() cons
 }
 
 void ZVRouteProgress::didUpdateLocationsHandler(const Notification& notification) {
-    const auto* location = notification.userInfoValue<std::shared_ptr<CLLocation>>(
-        ZVLocationManagerUserInfoLocationKey);
-    if (!location || !*location) {
-        return;
-    }
-    const CLLocationCoordinate2D coordinate = (*location)->coordinate();
-    if (coordinate.latitude != 0 && coordinate.longitude != 0) {
+    if (carriesDisplayedFix(notification)) {
         setNeedsDisplay();
     }
 }
@@ -93,12 +110,24 @@ void ZVRouteProgress::setNeedsDisplay() {
     UIButton::setNeedsDisplay();
 }
 
+// One look at the telemetry serves every line, so that a push walks the route once.
 void ZVRouteProgress::pushValues() {
     auto target = routeProgressLayer();
-    target->setApproachIndicatorWidth(approachIndicatorWidth());
-    target->setFirstLine(remainingTravelTime());
-    target->setSecondLine(arrivalTime() + remainingDistance());
+    auto telemetry = ZelvanoKit::currentRouteTelemetry();
+    const auto remaining = telemetry ? remainingDistanceToEnd(*telemetry) : std::nullopt;
+    const auto travelTime =
+        telemetry ? std::optional(telemetry->remainingTravelTime()) : std::nullopt;
+    target->setApproachIndicatorWidth(
+        telemetry ? shareDriven(*telemetry, remaining) * bounds().width() : 0);
+    target->setFirstLine(travelTime ? toString(*travelTime) : std::string());
+    target->setSecondLine((travelTime ? arrivalText(*travelTime) : std::string()) +
+                          distanceText(remaining));
     target->setThirdLine(destinationAddress_);
+}
+
+std::string ZVRouteProgress::arrivalText(double travelTime) const {
+    const Date arrival(Date::now().timeIntervalSince1970() + travelTime);
+    return "Arrive " + timeFormatter_->string(arrival) + "  \u00b7  ";
 }
 
 std::string ZVRouteProgress::remainingTravelTime() const {
@@ -108,17 +137,12 @@ std::string ZVRouteProgress::remainingTravelTime() const {
 
 std::string ZVRouteProgress::arrivalTime() const {
     auto telemetry = ZelvanoKit::currentRouteTelemetry();
-    if (!telemetry) {
-        return {};
-    }
-    const Date arrival(Date::now().timeIntervalSince1970() + telemetry->remainingTravelTime());
-    return "Arrive " + timeFormatter_->string(arrival) + "  \u00b7  ";
+    return telemetry ? arrivalText(telemetry->remainingTravelTime()) : std::string();
 }
 
 std::string ZVRouteProgress::remainingDistance() const {
     auto telemetry = ZelvanoKit::currentRouteTelemetry();
-    auto remaining = telemetry ? remainingDistanceToEnd(*telemetry) : std::nullopt;
-    return remaining ? oneDecimal(*remaining * MilesPerMeter) + " miles" : std::string();
+    return distanceText(telemetry ? remainingDistanceToEnd(*telemetry) : std::nullopt);
 }
 
 double ZVRouteProgress::approachIndicatorWidth() const {
@@ -127,19 +151,5 @@ double ZVRouteProgress::approachIndicatorWidth() const {
 
 double ZVRouteProgress::percentComplete() const {
     auto telemetry = ZelvanoKit::currentRouteTelemetry();
-    auto remaining = telemetry ? remainingDistanceToEnd(*telemetry) : std::nullopt;
-    if (!remaining) {
-        return 0;
-    }
-    auto distance = telemetry->route()->getValue("distance");
-    auto miles = distance ? distance->number() : std::nullopt;
-    if (!miles) {
-        return 0;
-    }
-    const double length = *miles / MilesPerMeter;
-    // A route of no length has no share to show (and 0 of 0 is no number).
-    if (*remaining > length || !(length > 0)) {
-        return 0;
-    }
-    return (length - *remaining) / length;
+    return telemetry ? shareDriven(*telemetry, remainingDistanceToEnd(*telemetry)) : 0;
 }

@@ -53,6 +53,8 @@ private:
     explicit ZVRouteProgress(const NSCoder& coder);
     void commonInit();
     void pushValues();
+    // "Arrive 9:12 PM  ·  " for an arrival that many seconds from now.
+    std::string arrivalText(double travelTime) const;
 
     std::unique_ptr<ZVShortTimeFormatter> timeFormatter_;
     std::string destinationAddress_;

@@ -35,7 +35,7 @@ void ZVRouteProgressLayer::drawInContext(const std::shared_ptr<CGContext>& conte
 
 std::shared_ptr<CAAction> ZVRouteProgressLayer::actionForKey(const std::string& key) {
     if (key == approachIndicatorWidthKey) {
-        return animationFromShownValue(*this, key, widthAnimationDuration);
+        return animationFromShownValue(key, widthAnimationDuration);
     }
     return CALayer::actionForKey(key);
 }

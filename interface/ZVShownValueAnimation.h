@@ -4,10 +4,8 @@
 #include <string>
 
 class CABasicAnimation;
-class CALayer;
 
-// A linear animation of the layer's property from the value on screen (the presentation copy's)
-// to whatever model value is set next, so that a change in the middle of an animation goes on
-// from what is shown.
-std::shared_ptr<CABasicAnimation> animationFromShownValue(const CALayer& layer,
-                                                          const std::string& key, double duration);
+// A linear animation of a layer's property to whatever model value is set next. It has no
+// from-value, so the layer starts it from what it shows: a change in the middle of an animation
+// goes on from there.
+std::shared_ptr<CABasicAnimation> animationFromShownValue(const std::string& key, double duration);

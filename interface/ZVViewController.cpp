@@ -131,16 +131,18 @@ void ZVViewController::addObservers() {
     observe(ZVRouteTelemetryConcludedNotification, &ZVViewController::concludeRoute);
 }
 
-void ZVViewController::observe(const std::string& name, void (ZVViewController::*handler)()) {
+std::function<void()> ZVViewController::whileAlive(void (ZVViewController::*handler)()) {
     std::weak_ptr<ZVViewController> weakScreen = self();
+    return [weakScreen, handler] {
+        if (auto screen = weakScreen.lock()) {
+            ((*screen).*handler)();
+        }
+    };
+}
+
+void ZVViewController::observe(const std::string& name, void (ZVViewController::*handler)()) {
     NotificationCenter::defaultCenter().addObserver(
-        name, nullptr,
-        [weakScreen, handler](const Notification&) {
-            if (auto screen = weakScreen.lock()) {
-                ((*screen).*handler)();
-            }
-        },
-        this);
+        name, nullptr, [run = whileAlive(handler)](const Notification&) { run(); }, this);
 }
 
 void ZVViewController::addMakeWrongTurnButton() {
@@ -220,17 +222,8 @@ void ZVViewController::showProceedToRouteOverlay() {
     }
     speak(proceedToRouteSpeech_, true);
     auto panel = makePanel<ZVProceedToRouteViewController>("ZVProceedToRouteViewController");
-    std::weak_ptr<ZVViewController> weakScreen = self();
-    panel->setCancelGuidance([weakScreen] {
-        if (auto screen = weakScreen.lock()) {
-            screen->dismissView();
-        }
-    });
-    panel->setRouteFromHere([weakScreen] {
-        if (auto screen = weakScreen.lock()) {
-            screen->reroute();
-        }
-    });
+    panel->setCancelGuidance(whileAlive(&ZVViewController::dismissView));
+    panel->setRouteFromHere(whileAlive(&ZVViewController::reroute));
     showChildPanel(panel);
 }
 
@@ -239,17 +232,8 @@ void ZVViewController::showReroutingOverlay() {
         return;
     }
     auto panel = makePanel<ZVReroutingViewController>("ZVReroutingViewController");
-    std::weak_ptr<ZVViewController> weakScreen = self();
-    panel->setCancelGuidance([weakScreen] {
-        if (auto screen = weakScreen.lock()) {
-            screen->dismissView();
-        }
-    });
-    panel->setTryAgain([weakScreen] {
-        if (auto screen = weakScreen.lock()) {
-            screen->reroute();
-        }
-    });
+    panel->setCancelGuidance(whileAlive(&ZVViewController::dismissView));
+    panel->setTryAgain(whileAlive(&ZVViewController::reroute));
     showChildPanel(panel);
 }
 
@@ -270,12 +254,7 @@ void ZVViewController::concludeRoute() {
     speak(arrivalSpeech_, true);
     auto panel = makePanel<ZVArrivedViewController>("ZVArrivedViewController");
     panel->setArrivedLocation(destinationAddress_.value_or(kArrivedWithoutAddress));
-    std::weak_ptr<ZVViewController> weakScreen = self();
-    panel->setCancelGuidance([weakScreen] {
-        if (auto screen = weakScreen.lock()) {
-            screen->dismissView();
-        }
-    });
+    panel->setCancelGuidance(whileAlive(&ZVViewController::dismissView));
     showChildPanel(panel);
 }
 
@@ -294,14 +273,11 @@ void ZVViewController::routeProgressAction(UIControl&) {
             shown->hide();
         }
     });
-    std::weak_ptr<ZVViewController> weakScreen = self();
-    panel->setStopNavigation([weakScreen] {
+    panel->setStopNavigation([dismiss = whileAlive(&ZVViewController::dismissView)] {
         if (auto source = ZelvanoKit::locationManager()) {
             source->start();
         }
-        if (auto screen = weakScreen.lock()) {
-            screen->dismissView();
-        }
+        dismiss();
     });
     panel->showInView(view());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -117,6 +118,8 @@ public:
 private:
     explicit ZVViewController(const NSCoder& coder);
 
+    // The handler, run on the screen while it lives; the closure does not keep it alive.
+    std::function<void()> whileAlive(void (ZVViewController::*handler)());
     void addObservers();
     void observe(const std::string& name, void (ZVViewController::*handler)());
     void addMakeWrongTurnButton();

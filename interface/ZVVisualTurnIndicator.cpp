@@ -7,6 +7,7 @@
 #include "drawing/ZelvanoStyleKit.h"
 #include "guidance/ZVLocationManager.h"
 #include "guidance/ZVRouteTelemetry.h"
+#include "interface/ZVDisplayedFix.h"
 #include "interface/ZVStringTruncation.h"
 #include "interface/ZVVisualTurnIndicatorLayer.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -108,6 +109,53 @@ std::string capitalized(std::string word) {
     return word;
 }
 
+// The values below are computed from one look at the telemetry, so that a push reads the route
+// once rather than once a value.
+
+double shareDriven(const NextTurn& next) {
+    if (!next.remainingDistance) {
+        return 0;
+    }
+    const double remaining = *next.remainingDistance;
+    const double stretch = next.telemetry->distanceFromLastTurnToNextTurn();
+    return stretch > remaining ? (stretch - remaining) / stretch : 0;
+}
+
+std::shared_ptr<UIColor> colorForShare(double share) {
+    if (share < 0.8) {
+        return ZelvanoStyleKit::zVGreen();
+    }
+    return share < 0.9 ? ZelvanoStyleKit::zVYellow() : ZelvanoStyleKit::zVRed();
+}
+
+std::shared_ptr<UIImage> imageFor(const NextTurn& next) {
+    return next.turn ? imageForTurn(*next.turn) : ZelvanoStyleKit::imageOfForward();
+}
+
+std::string streetText(const NextTurn& next) {
+    if (!next.telemetry) {
+        return {};
+    }
+    if (auto name = next.street ? next.street->name() : std::nullopt) {
+        auto direction = next.knownStreetDirection();
+        return direction ? *name + " " + rawValue(*direction) : *name;
+    }
+    return next.turn ? rawValue(next.turn->direction()) : std::string();
+}
+
+std::string fitted(const std::string& text, CGFloat width) {
+    NSStringAttributes attributes;
+    attributes.font = UIFont::fontWithName(LatoBold, ZVVisualTurnIndicator::streetFontSize);
+    return truncate(text, width, attributes);
+}
+
+std::string directionText(const NextTurn& next, const std::string& street, CGFloat width) {
+    if (auto direction = next.knownStreetDirection()) {
+        return capitalized(rawValue(*direction));
+    }
+    return fitted(street, width);
+}
+
 }  // namespace
 
 std::shared_ptr<ZVVisualTurnIndicator> ZVVisualTurnIndicator::create(CGRect frame) {
@@ -147,13 +195,7 @@ std::shared_ptr<ZVVisualTurnIndicatorLayer> ZVVisualTurnIndicator::turnIndicator
 }
 
 void ZVVisualTurnIndicator::didUpdateLocationsHandler(const Notification& notification) {
-    const auto* location = notification.userInfoValue<std::shared_ptr<CLLocation>>(
-        ZVLocationManagerUserInfoLocationKey);
-    if (!location || !*location) {
-        return;
-    }
-    const CLLocationCoordinate2D coordinate = (*location)->coordinate();
-    if (coordinate.latitude != 0 && coordinate.longitude != 0) {
+    if (carriesDisplayedFix(notification)) {
         setNeedsDisplay();
     }
 }
@@ -172,13 +214,15 @@ void ZVVisualTurnIndicator::pushValues() {
     auto target = turnIndicatorLayer();
     const CGFloat width = bounds().width();
     const NextTurn next = NextTurn::current();
-    target->setApproachColor(approachColor());
-    target->setTurnImage(turnImage());
-    target->setStreetName(truncatedStreetName(width - streetTextInset));
-    target->setDirection(direction());
+    const double share = shareDriven(next);
+    const std::string street = streetText(next);
+    target->setApproachColor(colorForShare(share));
+    target->setTurnImage(imageFor(next));
+    target->setStreetName(fitted(street, width - streetTextInset));
+    target->setDirection(directionText(next, street, width - directionTextInset));
     target->setDistance(
         stringWithDistance(next.remainingDistance.value_or(0), distanceRoundingFeet));
-    target->setApproachIndicatorWidth(percentComplete() * width);
+    target->setApproachIndicatorWidth(share * width);
     target->setHighway(next.street ? next.street->highway() : nullptr);
 }
 
@@ -191,10 +235,8 @@ std::string ZVVisualTurnIndicator::distanceString() const {
 }
 
 std::string ZVVisualTurnIndicator::direction() const {
-    if (auto direction = NextTurn::current().knownStreetDirection()) {
-        return capitalized(rawValue(*direction));
-    }
-    return truncatedStreetName(bounds().width() - directionTextInset);
+    const NextTurn next = NextTurn::current();
+    return directionText(next, streetText(next), bounds().width() - directionTextInset);
 }
 
 CGFloat ZVVisualTurnIndicator::approachIndicatorWidth() const {
@@ -202,42 +244,21 @@ CGFloat ZVVisualTurnIndicator::approachIndicatorWidth() const {
 }
 
 double ZVVisualTurnIndicator::percentComplete() const {
-    const NextTurn next = NextTurn::current();
-    if (!next.remainingDistance) {
-        return 0;
-    }
-    const double remaining = *next.remainingDistance;
-    const double stretch = next.telemetry->distanceFromLastTurnToNextTurn();
-    return stretch > remaining ? (stretch - remaining) / stretch : 0;
+    return shareDriven(NextTurn::current());
 }
 
 std::shared_ptr<UIColor> ZVVisualTurnIndicator::approachColor() const {
-    const double share = percentComplete();
-    if (share < 0.8) {
-        return ZelvanoStyleKit::zVGreen();
-    }
-    return share < 0.9 ? ZelvanoStyleKit::zVYellow() : ZelvanoStyleKit::zVRed();
+    return colorForShare(percentComplete());
 }
 
 std::shared_ptr<UIImage> ZVVisualTurnIndicator::turnImage() const {
-    const NextTurn next = NextTurn::current();
-    return next.turn ? imageForTurn(*next.turn) : ZelvanoStyleKit::imageOfForward();
+    return imageFor(NextTurn::current());
 }
 
 std::string ZVVisualTurnIndicator::truncatedStreetName(CGFloat to) const {
-    NSStringAttributes attributes;
-    attributes.font = UIFont::fontWithName(LatoBold, streetFontSize);
-    return truncate(streetName(), to, attributes);
+    return fitted(streetName(), to);
 }
 
 std::string ZVVisualTurnIndicator::streetName() const {
-    const NextTurn next = NextTurn::current();
-    if (!next.telemetry) {
-        return {};
-    }
-    if (auto name = next.street ? next.street->name() : std::nullopt) {
-        auto direction = next.knownStreetDirection();
-        return direction ? *name + " " + rawValue(*direction) : *name;
-    }
-    return next.turn ? rawValue(next.turn->direction()) : std::string();
+    return streetText(NextTurn::current());
 }

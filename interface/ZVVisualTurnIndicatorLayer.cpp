@@ -81,10 +81,10 @@ void ZVVisualTurnIndicatorLayer::drawInContext(const std::shared_ptr<CGContext>&
 
 std::shared_ptr<CAAction> ZVVisualTurnIndicatorLayer::actionForKey(const std::string& key) {
     if (key == approachIndicatorWidthKey) {
-        return animationFromShownValue(*this, key, widthAnimationDuration);
+        return animationFromShownValue(key, widthAnimationDuration);
     }
     if (key == approachColorKey) {
-        return animationFromShownValue(*this, key, colorAnimationDuration);
+        return animationFromShownValue(key, colorAnimationDuration);
     }
     return CALayer::actionForKey(key);
 }

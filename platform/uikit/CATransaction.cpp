@@ -65,10 +65,12 @@ void advanceAnimations() {
     auto layers = std::move(display.animatingLayers);
     display.animatingLayers.clear();
     std::vector<CALayer::EndedAnimation> ended;
-    for (const auto& weakLayer : layers) {
+    // The list held each layer once, so a layer still animating goes back without a search; the
+    // frames go on from keepFramesWhileAnimating().
+    for (auto& weakLayer : layers) {
         auto layer = weakLayer.lock();
         if (layer && layer->advanceAnimations(now, ended)) {
-            CATransaction::layerDidAddAnimation(layer);
+            display.animatingLayers.push_back(std::move(weakLayer));
         }
     }
     for (auto& stop : ended) {

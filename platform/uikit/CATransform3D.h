@@ -15,20 +15,8 @@ struct CATransform3D {
 
 inline constexpr CATransform3D CATransform3DIdentity{};
 
-inline CATransform3D CATransform3DMakeScale(double sx, double sy, double sz) {
-    CATransform3D transform;
-    transform.m11 = sx;
-    transform.m22 = sy;
-    transform.m33 = sz;
-    return transform;
-}
-
-inline CATransform3D CATransform3DMakeTranslation(double tx, double ty, double tz) {
-    CATransform3D transform;
-    transform.m41 = tx;
-    transform.m42 = ty;
-    transform.m43 = tz;
-    return transform;
+inline constexpr CATransform3D CATransform3DMakeScale(double sx, double sy, double sz) {
+    return {sx, 0, 0, 0, 0, sy, 0, 0, 0, 0, sz, 0, 0, 0, 0, 1};
 }
 
 inline bool CATransform3DIsIdentity(const CATransform3D& transform) {

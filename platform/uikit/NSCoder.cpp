@@ -56,40 +56,31 @@ JSONValue NSCoder::decodeObjectForKey(const std::string& key) const {
     return values_[key];
 }
 
-std::optional<std::string> NSCoder::decodeStringForKey(const std::string& key) const {
+template <class Value>
+std::optional<Value> NSCoder::decodeValue(const std::string& key,
+                                          std::optional<Value> (JSONValue::*read)() const,
+                                          const std::string& expected) const {
     JSONValue value = values_[key];
     if (value.isNull()) {
         return std::nullopt;
     }
-    auto text = value.string();
-    if (!text) {
-        reportMalformed(key, "a text");
+    auto decoded = (value.*read)();
+    if (!decoded) {
+        reportMalformed(key, expected);
     }
-    return text;
+    return decoded;
+}
+
+std::optional<std::string> NSCoder::decodeStringForKey(const std::string& key) const {
+    return decodeValue(key, &JSONValue::string, "a text");
 }
 
 std::optional<bool> NSCoder::decodeBoolForKey(const std::string& key) const {
-    JSONValue value = values_[key];
-    if (value.isNull()) {
-        return std::nullopt;
-    }
-    auto flag = value.boolean();
-    if (!flag) {
-        reportMalformed(key, "true or false");
-    }
-    return flag;
+    return decodeValue(key, &JSONValue::boolean, "true or false");
 }
 
 std::optional<double> NSCoder::decodeDoubleForKey(const std::string& key) const {
-    JSONValue value = values_[key];
-    if (value.isNull()) {
-        return std::nullopt;
-    }
-    auto number = value.number();
-    if (!number) {
-        reportMalformed(key, "a number");
-    }
-    return number;
+    return decodeValue(key, &JSONValue::number, "a number");
 }
 
 std::optional<CGRect> NSCoder::decodeRectForKey(const std::string& key) const {

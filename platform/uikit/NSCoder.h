@@ -39,6 +39,12 @@ public:
     const std::string& source() const { return source_; }
 
 private:
+    // The key's value read as JSONValue reads it; nothing, with a console line, when it is of
+    // another form.
+    template <class Value>
+    std::optional<Value> decodeValue(const std::string& key,
+                                     std::optional<Value> (JSONValue::*read)() const,
+                                     const std::string& expected) const;
     void reportMalformed(const std::string& key, const std::string& expected) const;
 
     JSONValue values_;

@@ -489,14 +489,12 @@ void UIView::animateWithDuration(double duration, const std::function<void()>& a
     group->run(animations);
 }
 
-std::optional<std::shared_ptr<CAAction>> UIView::actionForLayer(CALayer& layer,
-                                                                const std::string& key) {
+std::optional<std::shared_ptr<CAAction>> UIView::actionForLayer(CALayer&, const std::string& key) {
     auto group = UIViewAnimationGroup::current();
     if (!group || !(group->duration() > 0) || !isViewAnimatableKey(key)) {
         return std::shared_ptr<CAAction>();
     }
-    return std::shared_ptr<CAAction>(
-        group->makeAnimation(key, layer.presentationLayer()->valueForKey(key)));
+    return std::shared_ptr<CAAction>(group->makeAnimation(key));
 }
 
 void UIView::drawLayerInContext(CALayer& layer, const std::shared_ptr<CGContext>& context) {

@@ -37,10 +37,8 @@ void UIViewAnimationGroup::run(const std::function<void()>& animations) {
     }
 }
 
-std::shared_ptr<CABasicAnimation> UIViewAnimationGroup::makeAnimation(const std::string& key,
-                                                                      CAValue shownValue) {
+std::shared_ptr<CABasicAnimation> UIViewAnimationGroup::makeAnimation(const std::string& key) {
     auto animation = CABasicAnimation::animationWithKeyPath(key);
-    animation->setFromValue(std::move(shownValue));
     animation->setDuration(duration_);
     animation->setTimingFunction(
         CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseInEaseOut));

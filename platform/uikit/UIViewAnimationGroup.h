@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/uikit/CAAnimationDelegate.h"
-#include "platform/uikit/CAValue.h"
 
 class CABasicAnimation;
 
@@ -23,8 +22,9 @@ public:
     void run(const std::function<void()>& animations);
 
     double duration() const { return duration_; }
-    // An animation of the key from the shown value to the new model value, counted in.
-    std::shared_ptr<CABasicAnimation> makeAnimation(const std::string& key, CAValue shownValue);
+    // An animation of the key to the new model value, counted in. It has no from-value: the
+    // layer starts it from what it shows.
+    std::shared_ptr<CABasicAnimation> makeAnimation(const std::string& key);
 
     void animationDidStop(CAAnimation& animation, bool finished) override;
 

@@ -41,6 +41,28 @@ std::shared_ptr<ZVRoute> MeridianRoute::route(int pointCount,
     return std::make_shared<ZVRoute>(JSONValue(json(pointCount, turns, distanceInMiles)));
 }
 
+std::vector<LocationNotificationCase> locationNotificationCases() {
+    return {
+        {"latitude 0",
+         {{ZVLocationManagerUserInfoLocationKey, std::make_shared<CLLocation>(0, 5)}},
+         false},
+        {"longitude 0",
+         {{ZVLocationManagerUserInfoLocationKey, std::make_shared<CLLocation>(36.7, 0)}},
+         false},
+        {"no user info", {}, false},
+        {"a number instead of a fix", {{ZVLocationManagerUserInfoLocationKey, 36.7}}, false},
+        {"a text instead of a fix",
+         {{ZVLocationManagerUserInfoLocationKey, std::string("36,-119")}},
+         false},
+        {"a null fix",
+         {{ZVLocationManagerUserInfoLocationKey, std::shared_ptr<CLLocation>()}},
+         false},
+        {"a fix",
+         {{ZVLocationManagerUserInfoLocationKey, std::make_shared<CLLocation>(36.7, -119.8)}},
+         true},
+    };
+}
+
 void InterfaceTest::SetUp() {
     KitArtwork::useKitFonts();
     ZelvanoKit::setLocationManager(source);

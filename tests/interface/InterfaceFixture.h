@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 #include "guidance/ZVLocationManager.h"
 #include "guidance/ZVRouteTelemetrySpeaker.h"
 #include "platform/corelocation/CLLocationCoordinate2D.h"
+#include "platform/foundation/Notification.h"
 
 class ZVRoute;
 class ZVRouteTelemetry;
@@ -64,6 +66,15 @@ public:
                                           const std::map<int, nlohmann::json>& turns = {},
                                           std::optional<double> distanceInMiles = std::nullopt);
 };
+
+// Location notifications a live display hears, and whether it takes each as a fix to show: only
+// a CLLocation away from 0 latitude and 0 longitude.
+struct LocationNotificationCase {
+    const char* what;
+    UserInfo userInfo;
+    bool shown;
+};
+std::vector<LocationNotificationCase> locationNotificationCases();
 
 // The kit's fonts, a test location source in ZelvanoKit::locationManager() and silent telemetries;
 // everything is put back afterwards.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,10 +39,24 @@
 
 namespace {
 
-using Screen = NavigationScreenTest;
-
 const CLLocationCoordinate2D kOrigin = MeridianRoute::at(0);
 const CLLocationCoordinate2D kDestination = MeridianRoute::at(4);
+
+class Screen : public NavigationScreenTest {
+protected:
+    // On a host route with the destination set, the vehicle halfway along the first segment;
+    // route requests are answered with a six-point route.
+    std::shared_ptr<ZVViewController> pushScreenReadyToReroute() {
+        answerRouteRequests(multiRouteBody({6}));
+        auto screen = makeScreen();
+        screen->setRoute(MeridianRoute::route(5));
+        screen->setDestination(kDestination);
+        pushInNavigationController(screen);
+        source->setLocation(std::make_shared<CLLocation>(MeridianRoute::at(0.5).latitude,
+                                                         MeridianRoute::at(0.5).longitude));
+        return screen;
+    }
+};
 
 struct Marker {
     std::string title;
@@ -228,13 +243,7 @@ TEST_F(Screen, ProceedToRoutePanelIsShownOnceAtATimeAndSpeaksOnlyOnce) {
 }
 
 TEST_F(Screen, ReroutingLaysItsPanelOverTheFirstAndAsksForARouteFromTheFix) {
-    answerRouteRequests(multiRouteBody({6}));
-    auto screen = makeScreen();
-    screen->setRoute(MeridianRoute::route(5));
-    screen->setDestination(kDestination);
-    pushInNavigationController(screen);
-    source->setLocation(std::make_shared<CLLocation>(MeridianRoute::at(0.5).latitude,
-                                                     MeridianRoute::at(0.5).longitude));
+    auto screen = pushScreenReadyToReroute();
 
     post(ZVRouteTelemetryReroutingNotification);
     EXPECT_EQ(childPanels<ZVReroutingViewController>(*screen), 1u);
@@ -281,20 +290,14 @@ TEST_F(Screen, ReroutingWithoutDestinationOrFixSendsNothing) {
         EXPECT_EQ(childPanels<ZVReroutingViewController>(*screen), 1u);
         drainMainLoop();
         EXPECT_TRUE(server.requestsTo(kLoginPath).empty());
-        press(*topPanelOf(*screen), 1);  // try again
+        press(*topPanelOf(*screen), 0);  // try again
         drainMainLoop();
         EXPECT_TRUE(server.requestsTo(kLoginPath).empty());
     }
 }
 
 TEST_F(Screen, PanelButtonsRerouteOrLeave) {
-    answerRouteRequests(multiRouteBody({6}));
-    auto screen = makeScreen();
-    screen->setRoute(MeridianRoute::route(5));
-    screen->setDestination(kDestination);
-    pushInNavigationController(screen);
-    source->setLocation(std::make_shared<CLLocation>(MeridianRoute::at(0.5).latitude,
-                                                     MeridianRoute::at(0.5).longitude));
+    auto screen = pushScreenReadyToReroute();
 
     press(*topPanelOf(*screen), 0);  // route from here
     settleRouteRequests(1);
@@ -357,6 +360,47 @@ TEST_F(Screen, ArrivedPanelEndsTheSessionAndTheReleasedScreenLetsTheDeviceSleepL
     EXPECT_TRUE(UIApplication::sharedApplication().isIdleTimerDisabled());
     clock->advance(0.2);
     EXPECT_FALSE(UIApplication::sharedApplication().isIdleTimerDisabled());
+}
+
+// Panels, their closures and the screen's observers must hold no cycle with the screen.
+TEST_F(Screen, EveryWayOutOfTheSessionLetsTheScreenGo) {
+    struct Exit {
+        const char* what;
+        std::function<void(ZVViewController&)> leave;
+    };
+    const std::vector<Exit> exits = {
+        {"the proceed-to-route panel's cancel",
+         [](ZVViewController& screen) { press(*topPanelOf(screen), 1); }},
+        {"the rerouting panel's cancel",
+         [this](ZVViewController& screen) {
+             post(ZVRouteTelemetryReroutingNotification);
+             press(*topPanelOf(screen), 1);
+         }},
+        {"the arrived panel",
+         [this](ZVViewController& screen) {
+             post(ZVRouteTelemetryConcludedNotification);
+             press(*topPanelOf(screen), 0);
+         }},
+        {"the cancel panel's stop",
+         [](ZVViewController& screen) {
+             screen.routeProgress()->sendActionsForControlEvents(
+                 UIControlEventPrimaryActionTriggered);
+             press(*cancelPanelIn(*screen.view()), 1);
+         }},
+    };
+    for (const auto& exit : exits) {
+        auto screen = makeScreen();
+        screen->setRoute(MeridianRoute::route(5));
+        pushInNavigationController(screen);
+        exit.leave(*screen);
+
+        std::weak_ptr<ZVViewController> released = screen;
+        screen.reset();
+        for (int step = 0; step < 20 && !released.expired(); ++step) {
+            clock->advance(0.05, 0.05);
+        }
+        EXPECT_TRUE(released.expired()) << exit.what;
+    }
 }
 
 TEST_F(Screen, ANextScreenWithinFifteenSecondsKeepsTheDeviceAwake) {

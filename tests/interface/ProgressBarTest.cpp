@@ -160,30 +160,12 @@ TEST_F(ProgressBar, WithoutTelemetryOrLocationTheValuesAreEmpty) {
 }
 
 TEST_F(ProgressBar, OnlyFixesAwayFromZeroCoordinatesPush) {
-    struct Case {
-        const char* what;
-        UserInfo userInfo;
-        bool pushes;
-    };
-    const std::vector<Case> cases = {
-        {"latitude 0",
-         {{ZVLocationManagerUserInfoLocationKey, std::make_shared<CLLocation>(0, 5)}},
-         false},
-        {"longitude 0",
-         {{ZVLocationManagerUserInfoLocationKey, std::make_shared<CLLocation>(36.7, 0)}},
-         false},
-        {"no user info", {}, false},
-        {"another kind of value", {{ZVLocationManagerUserInfoLocationKey, 36.7}}, false},
-        {"a fix",
-         {{ZVLocationManagerUserInfoLocationKey, std::make_shared<CLLocation>(36.7, -119.8)}},
-         true},
-    };
     bar->setDestinationAddress("Elm Street");
-    for (const auto& c : cases) {
+    for (const auto& c : locationNotificationCases()) {
         layer()->setThirdLine("unchanged");
         NotificationCenter::defaultCenter().post(ZVLocationManagerDidUpdateLocationsNotification,
                                                  nullptr, c.userInfo);
-        EXPECT_EQ(layer()->thirdLine() == "Elm Street", c.pushes) << c.what;
+        EXPECT_EQ(layer()->thirdLine() == "Elm Street", c.shown) << c.what;
     }
 }
 

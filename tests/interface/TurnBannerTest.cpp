@@ -210,34 +210,11 @@ TEST_F(TurnBanner, HighwayOnTheNextStreetSelectsTheShieldVariant) {
 
 TEST_F(TurnBanner, OnlyFixesAwayFromZeroCoordinatesPush) {
     runRouteWithTurn({{"dir", "left"}, {"st", {{"name", "Elm Street"}}}});
-    struct Case {
-        const char* what;
-        UserInfo userInfo;
-        bool pushes;
-    };
-    const std::vector<Case> cases = {
-        {"latitude 0",
-         {{ZVLocationManagerUserInfoLocationKey, std::make_shared<CLLocation>(0, 5)}},
-         false},
-        {"longitude 0",
-         {{ZVLocationManagerUserInfoLocationKey, std::make_shared<CLLocation>(36.7, 0)}},
-         false},
-        {"no user info", {}, false},
-        {"another kind of value",
-         {{ZVLocationManagerUserInfoLocationKey, std::string("36,-119")}},
-         false},
-        {"a null fix",
-         {{ZVLocationManagerUserInfoLocationKey, std::shared_ptr<CLLocation>()}},
-         false},
-        {"a fix",
-         {{ZVLocationManagerUserInfoLocationKey, std::make_shared<CLLocation>(36.7, -119.8)}},
-         true},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : locationNotificationCases()) {
         layer()->setStreetName("unchanged");
         NotificationCenter::defaultCenter().post(ZVLocationManagerDidUpdateLocationsNotification,
                                                  nullptr, c.userInfo);
-        EXPECT_EQ(layer()->streetName() != "unchanged", c.pushes) << c.what;
+        EXPECT_EQ(layer()->streetName() != "unchanged", c.shown) << c.what;
     }
 }
 

@@ -52,35 +52,36 @@ bool isServiceAddress(const std::string& text) {
 // Reads one option's value into the options; the problem when the value will not do.
 using ValueReader = std::function<std::optional<std::string>(const std::string&, DriveOptions&)>;
 
+ValueReader coordinateInto(CLLocationCoordinate2D DriveOptions::*field, std::string problem) {
+    return [field, problem](const std::string& value,
+                            DriveOptions& options) -> std::optional<std::string> {
+        auto coordinate = coordinateFrom(value);
+        if (!coordinate) {
+            return problem;
+        }
+        options.*field = *coordinate;
+        return std::nullopt;
+    };
+}
+
+ValueReader positiveNumberInto(double DriveOptions::*field, std::string problem) {
+    return [field, problem](const std::string& value,
+                            DriveOptions& options) -> std::optional<std::string> {
+        auto number = numberFrom(value);
+        if (!number || *number <= 0) {
+            return problem;
+        }
+        options.*field = *number;
+        return std::nullopt;
+    };
+}
+
 const std::map<std::string, ValueReader>& valueReaders() {
     static const std::map<std::string, ValueReader> readers = {
-        {"--from",
-         [](const std::string& value, DriveOptions& options) -> std::optional<std::string> {
-             auto coordinate = coordinateFrom(value);
-             if (!coordinate) {
-                 return "--from needs LAT,LON in degrees";
-             }
-             options.from = *coordinate;
-             return std::nullopt;
-         }},
-        {"--to",
-         [](const std::string& value, DriveOptions& options) -> std::optional<std::string> {
-             auto coordinate = coordinateFrom(value);
-             if (!coordinate) {
-                 return "--to needs LAT,LON in degrees";
-             }
-             options.to = *coordinate;
-             return std::nullopt;
-         }},
+        {"--from", coordinateInto(&DriveOptions::from, "--from needs LAT,LON in degrees")},
+        {"--to", coordinateInto(&DriveOptions::to, "--to needs LAT,LON in degrees")},
         {"--speed",
-         [](const std::string& value, DriveOptions& options) -> std::optional<std::string> {
-             auto speed = numberFrom(value);
-             if (!speed || *speed <= 0) {
-                 return "--speed needs metres per second above 0";
-             }
-             options.speed = *speed;
-             return std::nullopt;
-         }},
+         positiveNumberInto(&DriveOptions::speed, "--speed needs metres per second above 0")},
         {"--access-token",
          [](const std::string& value, DriveOptions& options) -> std::optional<std::string> {
              if (value.empty()) {
@@ -98,14 +99,7 @@ const std::map<std::string, ValueReader>& valueReaders() {
              return std::nullopt;
          }},
         {"--timeout",
-         [](const std::string& value, DriveOptions& options) -> std::optional<std::string> {
-             auto timeout = numberFrom(value);
-             if (!timeout || *timeout <= 0) {
-                 return "--timeout needs seconds above 0";
-             }
-             options.timeout = *timeout;
-             return std::nullopt;
-         }},
+         positiveNumberInto(&DriveOptions::timeout, "--timeout needs seconds above 0")},
     };
     return readers;
 }
