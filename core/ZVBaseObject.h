@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/ZVResponseKey.h"
 #include "platform/foundation/JSONValue.h"
@@ -22,5 +23,7 @@ public:
     std::optional<JSONValue> getValue(ZVResponseKey key) const;
 
 private:
+    std::optional<JSONValue> member(std::string_view key) const;
+
     std::optional<JSONValue> json_;
 };

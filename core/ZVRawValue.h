@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,15 +22,27 @@ concept ZVRawValueEnum = requires {
     ZVRawValues<E>::table;
 };
 
-// The case's raw value; the empty text for a value that is not one of the table's cases.
+// The case's raw value, without a copy; the empty text for a value that is not one of the
+// table's cases. Member look-ups run per point of a route, so a table that lists its cases in
+// their order is read by position.
 template <ZVRawValueEnum E>
-std::string rawValue(E value) {
-    for (const auto& [candidate, text] : ZVRawValues<E>::table) {
+constexpr std::string_view rawValueView(E value) {
+    const auto& table = ZVRawValues<E>::table;
+    const auto position = static_cast<std::size_t>(value);
+    if (position < std::size(table) && table[position].first == value) {
+        return table[position].second;
+    }
+    for (const auto& [candidate, text] : table) {
         if (candidate == value) {
-            return std::string(text);
+            return text;
         }
     }
     return {};
+}
+
+template <ZVRawValueEnum E>
+std::string rawValue(E value) {
+    return std::string(rawValueView(value));
 }
 
 // The case whose raw value is exactly the given text (letter case included), else nothing.
