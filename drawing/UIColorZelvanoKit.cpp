@@ -8,54 +8,52 @@ struct HSBA {
     CGFloat hue = 1, saturation = 1, brightness = 1, alpha = 1;
 };
 
-HSBA readHSBA(const UIColor& color) {
-    HSBA components;
-    color.getHue(&components.hue, &components.saturation, &components.brightness,
-                 &components.alpha);
-    return components;
+struct RGBA {
+    CGFloat red = 1, green = 1, blue = 1, alpha = 1;
+};
+
+std::shared_ptr<UIColor> withHSBAComponent(const UIColor& color, CGFloat HSBA::*component,
+                                           CGFloat value) {
+    HSBA c;
+    color.getHue(&c.hue, &c.saturation, &c.brightness, &c.alpha);
+    c.*component = value;
+    return UIColor::colorWithHue(c.hue, c.saturation, c.brightness, c.alpha);
 }
 
-std::shared_ptr<UIColor> makeHSBA(const HSBA& c) {
-    return UIColor::colorWithHue(c.hue, c.saturation, c.brightness, c.alpha);
+RGBA readRGBA(const UIColor& color) {
+    RGBA c;
+    color.getRed(&c.red, &c.green, &c.blue, &c.alpha);
+    return c;
 }
 
 }  // namespace
 
 std::shared_ptr<UIColor> withHue(const UIColor& color, CGFloat hue) {
-    HSBA components = readHSBA(color);
-    components.hue = hue;
-    return makeHSBA(components);
+    return withHSBAComponent(color, &HSBA::hue, hue);
 }
 
 std::shared_ptr<UIColor> withSaturation(const UIColor& color, CGFloat saturation) {
-    HSBA components = readHSBA(color);
-    components.saturation = saturation;
-    return makeHSBA(components);
+    return withHSBAComponent(color, &HSBA::saturation, saturation);
 }
 
 std::shared_ptr<UIColor> withBrightness(const UIColor& color, CGFloat brightness) {
-    HSBA components = readHSBA(color);
-    components.brightness = brightness;
-    return makeHSBA(components);
+    return withHSBAComponent(color, &HSBA::brightness, brightness);
 }
 
 std::shared_ptr<UIColor> withAlpha(const UIColor& color, CGFloat alpha) {
-    HSBA components = readHSBA(color);
-    components.alpha = alpha;
-    return makeHSBA(components);
+    return withHSBAComponent(color, &HSBA::alpha, alpha);
 }
 
 std::shared_ptr<UIColor> highlight(const UIColor& color, CGFloat level) {
-    CGFloat r = 1, g = 1, b = 1, a = 1;
-    color.getRed(&r, &g, &b, &a);
-    CGFloat keep = 1 - level;
-    return UIColor::colorWithRed(r * keep + level, g * keep + level, b * keep + level,
-                                 a * keep + level);
+    const RGBA c = readRGBA(color);
+    const CGFloat keep = 1 - level;
+    return UIColor::colorWithRed(c.red * keep + level, c.green * keep + level,
+                                 c.blue * keep + level, c.alpha * keep + level);
 }
 
 std::shared_ptr<UIColor> shadow(const UIColor& color, CGFloat level) {
-    CGFloat r = 1, g = 1, b = 1, a = 1;
-    color.getRed(&r, &g, &b, &a);
-    CGFloat keep = 1 - level;
-    return UIColor::colorWithRed(r * keep, g * keep, b * keep, a * keep + level);
+    const RGBA c = readRGBA(color);
+    const CGFloat keep = 1 - level;
+    return UIColor::colorWithRed(c.red * keep, c.green * keep, c.blue * keep,
+                                 c.alpha * keep + level);
 }

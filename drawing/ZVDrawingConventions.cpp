@@ -8,6 +8,7 @@
 #include "platform/quartz/UIBezierPath.h"
 #include "platform/quartz/UIColor.h"
 #include "platform/quartz/UIFont.h"
+#include "platform/quartz/UIGraphics.h"
 #include "platform/quartz/UIImage.h"
 
 NSStringAttributes ZVDrawingConventions::textAttributes(const std::string& fontName,
@@ -57,4 +58,16 @@ void ZVDrawingConventions::drawPicture(CGContext& context, const std::shared_ptr
     context.clipToRect(box);
     image->drawAtPoint({std::floor(box.minX() + 0.5), std::floor(box.minY() + 0.5)});
     context.restoreGState();
+}
+
+std::shared_ptr<UIImage> ZVDrawingConventions::tilingImage(CGSize size,
+                                                           const std::function<void()>& draw) {
+    UIGraphicsBeginImageContextWithOptions(size, false, 0);
+    draw();
+    std::shared_ptr<UIImage> image;
+    if (auto drawn = UIGraphicsGetImageFromCurrentImageContext()) {
+        image = drawn->resizableImageWithCapInsets({0, 0, 0, 0}, UIImageResizingMode::tile);
+    }
+    UIGraphicsEndImageContext();
+    return image;
 }

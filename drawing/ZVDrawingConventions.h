@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,4 +33,7 @@ public:
                              const std::shared_ptr<UIColor>& endColor, CGPoint start, CGPoint end);
     // At its own size, its top left at the box's origin rounded to whole points, cut at the box.
     static void drawPicture(CGContext& context, const std::shared_ptr<UIImage>& image, CGRect box);
+    // What the drawing leaves in a new transparent image context of that size at the screen's
+    // scale, as an image that tiles when resized; nothing when no image could be made.
+    static std::shared_ptr<UIImage> tilingImage(CGSize size, const std::function<void()>& draw);
 };

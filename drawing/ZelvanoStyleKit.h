@@ -197,7 +197,6 @@ private:
     static std::optional<ImageTargets>& targetsOf(TurnGlyph glyph);
     static void setTargets(TurnGlyph glyph, std::optional<ImageTargets> targets,
                            std::shared_ptr<UIImage> (*imageOfGlyph)());
-    static std::shared_ptr<UIImage> imageOfShield(const std::function<void()>& drawShield);
 };
 
 CGRect apply(ZelvanoStyleKit::ResizingBehavior behavior, CGRect rect, CGRect target);

@@ -133,26 +133,18 @@ void ZelvanoStyleKit::drawInterstate(const std::string& highwayNumber, CGFloat n
     context->restoreGState();
 }
 
-std::shared_ptr<UIImage> ZelvanoStyleKit::imageOfShield(const std::function<void()>& drawShield) {
-    UIGraphicsBeginImageContextWithOptions({kShieldSide, kShieldSide}, false, 0);
-    drawShield();
-    std::shared_ptr<UIImage> image;
-    if (auto drawn = UIGraphicsGetImageFromCurrentImageContext()) {
-        image = drawn->resizableImageWithCapInsets({0, 0, 0, 0}, UIImageResizingMode::tile);
-    }
-    UIGraphicsEndImageContext();
-    return image;
-}
-
 std::shared_ptr<UIImage> ZelvanoStyleKit::imageOfCAHighway(const std::string& highwayNumber) {
-    return imageOfShield([&] { drawCAHighway(highwayNumber); });
+    return ZVDrawingConventions::tilingImage({kShieldSide, kShieldSide},
+                                             [&] { drawCAHighway(highwayNumber); });
 }
 
 std::shared_ptr<UIImage> ZelvanoStyleKit::imageOfUSHighway(const std::string& highwayNumber) {
-    return imageOfShield([&] { drawUSHighway(highwayNumber); });
+    return ZVDrawingConventions::tilingImage({kShieldSide, kShieldSide},
+                                             [&] { drawUSHighway(highwayNumber); });
 }
 
 std::shared_ptr<UIImage> ZelvanoStyleKit::imageOfInterstate(const std::string& highwayNumber,
                                                             CGFloat nudge) {
-    return imageOfShield([&] { drawInterstate(highwayNumber, nudge); });
+    return ZVDrawingConventions::tilingImage({kShieldSide, kShieldSide},
+                                             [&] { drawInterstate(highwayNumber, nudge); });
 }

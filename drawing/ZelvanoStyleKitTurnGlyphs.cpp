@@ -6,7 +6,6 @@
 #include "drawing/ZelvanoStyleKit.h"
 #include "platform/quartz/UIBezierPath.h"
 #include "platform/quartz/UIColor.h"
-#include "platform/quartz/UIGraphics.h"
 #include "platform/quartz/UIImage.h"
 #include "platform/quartz/UIImageTarget.h"
 
@@ -342,15 +341,9 @@ void ZelvanoStyleKit::drawForward() {
 
 std::shared_ptr<UIImage> ZelvanoStyleKit::imageOfGlyph(TurnGlyph glyph, void (*drawGlyph)()) {
     std::shared_ptr<UIImage>& cached = glyphImages()[static_cast<size_t>(glyph)];
-    if (cached) {
-        return cached;
+    if (!cached) {
+        cached = ZVDrawingConventions::tilingImage({kGlyphSide, kGlyphSide}, drawGlyph);
     }
-    UIGraphicsBeginImageContextWithOptions({kGlyphSide, kGlyphSide}, false, 0);
-    drawGlyph();
-    if (auto image = UIGraphicsGetImageFromCurrentImageContext()) {
-        cached = image->resizableImageWithCapInsets({0, 0, 0, 0}, UIImageResizingMode::tile);
-    }
-    UIGraphicsEndImageContext();
     return cached;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/quartz/CGContext.h"
 #include "platform/quartz/UIColor.h"
 #include "platform/quartz/UIImage.h"
+#include "tests/drawing/ArtworkAtScale.h"
 #include "tests/drawing/KitArtwork.h"
 
 namespace {
@@ -24,21 +25,6 @@ std::shared_ptr<UIImage> solidImage(CGSize size, const UIColor& color) {
         context.fillRect({{0, 0}, size});
     });
 }
-
-class ArtworkAtScale : public testing::TestWithParam<CGFloat> {
-protected:
-    void SetUp() override { KitArtwork::useKitFonts(); }
-
-    std::shared_ptr<UIImage> render(CGSize size, const std::function<void()>& draw) const {
-        return ImageProbe::render(size, GetParam(), [&](CGContext&) { draw(); });
-    }
-
-    static void expectColour(const UIImage& image, CGFloat x, CGFloat y, const UIColor& color) {
-        auto probe = ImageProbe::at(image, x, y);
-        EXPECT_TRUE(KitArtwork::near(probe, color))
-            << "at (" << x << ", " << y << ") " << KitArtwork::describe(probe);
-    }
-};
 
 using TurnBanner = ArtworkAtScale;
 

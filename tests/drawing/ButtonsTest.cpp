@@ -8,6 +8,7 @@
 #include "platform/quartz/UIBezierPath.h"
 #include "platform/quartz/UIColor.h"
 #include "platform/quartz/UIImage.h"
+#include "tests/drawing/ArtworkAtScale.h"
 #include "tests/drawing/KitArtwork.h"
 
 namespace {
@@ -48,20 +49,10 @@ std::optional<CGRect> whiteBounds(const UIImage& image, CGRect region) {
     return box;
 }
 
-class ButtonArtwork : public testing::TestWithParam<CGFloat> {
+// The bodies' gradients leave a wider margin around the design colours.
+class ButtonArtwork : public ArtworkAtScale {
 protected:
-    void SetUp() override { KitArtwork::useKitFonts(); }
-
-    std::shared_ptr<UIImage> render(CGSize size, const std::function<void()>& draw) const {
-        return ImageProbe::render(size, GetParam(), [&](CGContext&) { draw(); });
-    }
-
-    static void expectColour(const UIImage& image, CGFloat x, CGFloat y, const UIColor& color,
-                             int tolerance = 8) {
-        auto probe = ImageProbe::at(image, x, y);
-        EXPECT_TRUE(KitArtwork::near(probe, color, tolerance))
-            << "at (" << x << ", " << y << ") " << KitArtwork::describe(probe);
-    }
+    ButtonArtwork() : ArtworkAtScale(8) {}
 };
 
 struct BigButtonCase {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "drawing/ZVDrawingConventions.h"
 #include "drawing/ZelvanoStyleKit.h"
 #include "platform/quartz/CGContext.h"
 #include "platform/quartz/NSParagraphStyle.h"
 #include "platform/quartz/NSStringDrawing.h"
 #include "platform/quartz/UIColor.h"
-#include "platform/quartz/UIFont.h"
 #include "platform/quartz/UIGraphics.h"
 #include "platform/quartz/UIImage.h"
 
@@ -20,10 +20,8 @@ constexpr CGFloat kLabelHeight = 18;
 constexpr CGFloat kNarrowestCell = 110;
 
 NSStringAttributes labelAttributes(CGFloat size, CGFloat grey) {
-    auto style = NSParagraphStyle::paragraphStyle();
-    style->setAlignment(NSTextAlignment::left);
-    return {UIFont::fontWithName("Lato-Regular", size), UIColor::colorWithRed(grey, grey, grey, 1),
-            style};
+    return ZVDrawingConventions::textAttributes(
+        "Lato-Regular", size, UIColor::colorWithRed(grey, grey, grey, 1), NSTextAlignment::left);
 }
 
 using Kit = ZelvanoStyleKit;
