@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/corelocation/CLLocation.h"
+#include "platform/foundation/Notification.h"
 
 // Posted by a source for each new fix, with the source (as its ZVLocationManager) as object.
 // userInfo[ZVLocationManagerUserInfoLocationKey] holds the fix as std::shared_ptr<CLLocation>.
@@ -44,4 +45,6 @@ protected:
     // Posts ZVLocationManagerDidUpdateLocationsNotification for one fix; observers run before it
     // returns, and the source stays alive meanwhile.
     void postLocation(const std::shared_ptr<CLLocation>& location);
+    // Posts the name with this source as object, keeping it alive for the post.
+    void post(const std::string& name, UserInfo userInfo = {});
 };

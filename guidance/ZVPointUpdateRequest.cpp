@@ -3,9 +3,5 @@
 #include "guidance/ZVUpdateBatchForm.h"
 
 std::optional<URL> ZVPointUpdateRequest::url() {
-    auto records = nlohmann::json::array();
-    for (const auto& record : pointUpdates_) {
-        records.push_back(record.toDictionary());
-    }
-    return updateBatchURL(*this, "/pointUpdates", "pointUpdates", std::move(records));
+    return updateBatchURL(*this, "/pointUpdates", "pointUpdates", wireRecords(pointUpdates_));
 }

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "core/ZelvanoKit.h"
-#include "platform/foundation/NotificationCenter.h"
 
 namespace {
 
@@ -15,9 +14,11 @@ bool runsUnderTestHost() {
     return service != nullptr && std::string_view(service).ends_with("xctest");
 }
 
-void debugLine(const std::string& line) {
+// The line is made only when debugging is on: a fix arrives every second.
+template <class MakeLine>
+void debugLine(MakeLine makeLine) {
     if (ZelvanoKit::allowsDebug()) {
-        std::cout << line << std::endl;
+        std::cout << makeLine() << std::endl;
     }
 }
 
@@ -81,7 +82,7 @@ void ZVRealLocationManager::locationManager(
         return;
     }
     const auto& fix = locations.back();
-    debugLine(fix->description());
+    debugLine([&] { return fix->description(); });
     postLocation(fix);
 }
 
@@ -90,21 +91,16 @@ void ZVRealLocationManager::locationManager(CLLocationManager&,
     if (!visit) {
         return;
     }
-    debugLine(visit->description());
+    debugLine([&] { return visit->description(); });
     post(ZVLocationManagerDidVisitNotification, {{ZVLocationManagerUserInfoVisitKey, visit}});
 }
 
 void ZVRealLocationManager::locationManagerDidPauseLocationUpdates(CLLocationManager&) {
-    debugLine("\"" + ZVLocationManagerDidPauseLocationUpdatesNotification + "\"");
+    debugLine([] { return "\"" + ZVLocationManagerDidPauseLocationUpdatesNotification + "\""; });
     post(ZVLocationManagerDidPauseLocationUpdatesNotification);
 }
 
 void ZVRealLocationManager::locationManagerDidResumeLocationUpdates(CLLocationManager&) {
-    debugLine("\"" + ZVLocationManagerDidResumeLocationUpdatesNotification + "\"");
+    debugLine([] { return "\"" + ZVLocationManagerDidResumeLocationUpdatesNotification + "\""; });
     post(ZVLocationManagerDidResumeLocationUpdatesNotification);
-}
-
-void ZVRealLocationManager::post(const std::string& name, UserInfo userInfo) {
-    const std::shared_ptr<ZVLocationManager> self = weak_from_this().lock();
-    NotificationCenter::defaultCenter().post(name, self, std::move(userInfo));
 }

@@ -5,7 +5,6 @@
 #include "guidance/ZVLocationManager.h"
 #include "platform/corelocation/CLLocationManager.h"
 #include "platform/corelocation/CLLocationManagerDelegate.h"
-#include "platform/foundation/Notification.h"
 
 // The device's position, from the platform location manager (gpsd), configured for driving. It
 // posts the last fix of every batch the platform delivers, and the platform's visits, pauses and
@@ -39,7 +38,6 @@ public:
 private:
     ZVRealLocationManager();
     void stopPlatformUpdates();
-    void post(const std::string& name, UserInfo userInfo = {});
 
     std::shared_ptr<CLLocationManager> locationManager_;
     // Set by stop() when it switched background updates off, so start() can switch them on again;

@@ -173,23 +173,25 @@ ZVPointIndexShortestDistance ZVRouteTelemetry::shortestDistance(
         return nearest;
     }
     const MKMapPoint position = MKMapPointForCoordinate(coordinate);
+    // Each segment starts where the one before it ended: every point is projected once.
+    MKMapPoint segmentStart =
+        first > 0 ? MKMapPointForCoordinate(coordinateOfPoint(first - 1)) : MKMapPoint{};
     for (std::int64_t index = first; index < end; ++index) {
         const CLLocationCoordinate2D segmentEnd = coordinateOfPoint(index);
+        const MKMapPoint segmentEndPoint = MKMapPointForCoordinate(segmentEnd);
         if (index == 0) {
             // Measured in the map plane like the segments, so that segment 1, which starts
             // here, ties with the point exactly and wins.
-            nearest = {0, MKMetersBetweenMapPoints(position, MKMapPointForCoordinate(segmentEnd)),
-                       segmentEnd};
-            continue;
+            nearest = {0, MKMetersBetweenMapPoints(position, segmentEndPoint), segmentEnd};
+        } else {
+            const MKMapPoint onSegment = nearestOnSegment(position, segmentStart, segmentEndPoint);
+            const double meters = MKMetersBetweenMapPoints(position, onSegment);
+            // Ties go to the later segment.
+            if (meters <= nearest.shortestDistance) {
+                nearest = {index, meters, MKCoordinateForMapPoint(onSegment)};
+            }
         }
-        const MKMapPoint onSegment =
-            nearestOnSegment(position, MKMapPointForCoordinate(coordinateOfPoint(index - 1)),
-                             MKMapPointForCoordinate(segmentEnd));
-        const double meters = MKMetersBetweenMapPoints(position, onSegment);
-        // Ties go to the later segment.
-        if (meters <= nearest.shortestDistance) {
-            nearest = {index, meters, MKCoordinateForMapPoint(onSegment)};
-        }
+        segmentStart = segmentEndPoint;
     }
     return nearest;
 }

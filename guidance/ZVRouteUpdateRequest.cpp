@@ -3,9 +3,5 @@
 #include "guidance/ZVUpdateBatchForm.h"
 
 std::optional<URL> ZVRouteUpdateRequest::url() {
-    auto records = nlohmann::json::array();
-    for (const auto& record : routeUpdates_) {
-        records.push_back(record.toDictionary());
-    }
-    return updateBatchURL(*this, "/routeUpdates", "routeUpdates", std::move(records));
+    return updateBatchURL(*this, "/routeUpdates", "routeUpdates", wireRecords(routeUpdates_));
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -14,3 +15,13 @@
 // address is nothing and the parameters stay as they were.
 std::optional<URL> updateBatchURL(ZVBaseRequest& request, const std::string& path,
                                   const std::string& listName, nlohmann::json records);
+
+// The records' wire objects, in order.
+template <class Record>
+nlohmann::json wireRecords(const std::vector<Record>& records) {
+    auto objects = nlohmann::json::array();
+    for (const auto& record : records) {
+        objects.push_back(record.toDictionary());
+    }
+    return objects;
+}

@@ -29,7 +29,7 @@ std::shared_ptr<ZVUpdateManager> ZVUpdateManager::shared() {
 
 std::shared_ptr<ZVUpdateManager> ZVUpdateManager::make() {
     std::shared_ptr<ZVUpdateManager> manager(new ZVUpdateManager());
-    center().addObserver(manager, &ZVUpdateManager::telemetryInitializedHander,
+    center().addObserver(manager, &ZVUpdateManager::telemetryInitializedHandler,
                          ZVRouteTelemetryInitializedNotification);
     return manager;
 }
@@ -50,11 +50,11 @@ void ZVUpdateManager::beginUpdating() {
                              ZVRouteTelemetryCurrentPointChangeNotification),
         center().addObserver(self, &ZVUpdateManager::locationUpdateHandler,
                              ZVLocationManagerDidUpdateLocationsNotification),
-        center().addObserver(self, &ZVUpdateManager::telemetryStoppedHander,
+        center().addObserver(self, &ZVUpdateManager::telemetryStoppedHandler,
                              ZVRouteTelemetryReroutedNotification),
-        center().addObserver(self, &ZVUpdateManager::telemetryStoppedHander,
+        center().addObserver(self, &ZVUpdateManager::telemetryStoppedHandler,
                              ZVRouteTelemetryCancelledNotification),
-        center().addObserver(self, &ZVUpdateManager::telemetryStoppedHander,
+        center().addObserver(self, &ZVUpdateManager::telemetryStoppedHandler,
                              ZVRouteTelemetryConcludedNotification),
     };
 }
@@ -76,7 +76,7 @@ void ZVUpdateManager::purge() {
     }
 }
 
-void ZVUpdateManager::telemetryInitializedHander(const Notification& notification) {
+void ZVUpdateManager::telemetryInitializedHandler(const Notification& notification) {
     const auto telemetry = ZVRouteTelemetry::postedBy(notification);
     // A telemetry without a route has nothing to track.
     if (!telemetry || !telemetry->route()) {
@@ -88,7 +88,7 @@ void ZVUpdateManager::telemetryInitializedHander(const Notification& notificatio
     beginUpdating();
 }
 
-void ZVUpdateManager::telemetryStoppedHander(const Notification&) {
+void ZVUpdateManager::telemetryStoppedHandler(const Notification&) {
     endCollection();
 }
 

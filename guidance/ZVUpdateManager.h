@@ -50,8 +50,8 @@ public:
 private:
     ZVUpdateManager();
 
-    void telemetryInitializedHander(const Notification& notification);
-    void telemetryStoppedHander(const Notification& notification);
+    void telemetryInitializedHandler(const Notification& notification);
+    void telemetryStoppedHandler(const Notification& notification);
     void pointChangeHandler(const Notification& notification);
     void locationUpdateHandler(const Notification& notification);
 
