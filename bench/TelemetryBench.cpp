@@ -2,53 +2,16 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "bench/QuietSpeaker.h"
+#include "bench/StraightRoute.h"
 #include "core/ZelvanoKit.h"
 #include "guidance/ZVLocationManager.h"
 #include "guidance/ZVRouteTelemetry.h"
-#include "guidance/ZVRouteTelemetrySpeaker.h"
 #include "platform/foundation/Date.h"
-#include "platform/foundation/JSONValue.h"
 #include "routing/ZVRoute.h"
 
 namespace {
-
-constexpr int kRoutePoints = 10000;
-// About 11 m between points, northward.
-constexpr double kSpacingDegrees = 1e-4;
-
-CLLocationCoordinate2D pointAt(double index) {
-    return {34.0 + index * kSpacingDegrees, -118.0};
-}
-
-// A route with a turn and a prompt every tenth point.
-std::shared_ptr<ZVRoute> longRoute() {
-    nlohmann::json points = nlohmann::json::array();
-    for (int index = 0; index < kRoutePoints; ++index) {
-        const auto coordinate = pointAt(index);
-        nlohmann::json point = {{"lat", coordinate.latitude},
-                                {"lon", coordinate.longitude},
-                                {"t", 1.5},
-                                {"node", index},
-                                {"edge", index}};
-        if (index % 10 == 0) {
-            point["turn"] = {{"dir", "left"}, {"st", {{"name", "Main St"}, {"func", "arterial"}}}};
-            point["say"] = {"Turn left onto Main St"};
-        }
-        points.push_back(point);
-    }
-    return std::make_shared<ZVRoute>(JSONValue(nlohmann::json{{"points", points}}));
-}
-
-class QuietSpeaker : public ZVRouteTelemetrySpeaker {
-public:
-    void preloadAudio(const ZVRoute&) override {}
-    void say(const std::string&) override {}
-};
 
 class BenchSource : public ZVLocationManager {
 public:
@@ -69,15 +32,15 @@ void BM_TelemetryFix(benchmark::State& state) {
     ZVRouteTelemetry::setSpeaker(std::make_shared<QuietSpeaker>());
     auto source = std::make_shared<BenchSource>();
     ZelvanoKit::setLocationManager(source);
-    auto telemetry = ZVRouteTelemetry::create(longRoute());
+    auto telemetry = ZVRouteTelemetry::create(straightRoute(true));
     for (std::int64_t index = 1; index <= target; ++index) {
-        source->deliver(pointAt(static_cast<double>(index) - 0.5));
+        source->deliver(straightRoutePoint(static_cast<double>(index) - 0.5));
     }
     if (telemetry->currentPointIndex() != target) {
         state.SkipWithError("the telemetry did not reach the point");
         return;
     }
-    const auto onSegment = pointAt(static_cast<double>(target) - 0.25);
+    const auto onSegment = straightRoutePoint(static_cast<double>(target) - 0.25);
     for (auto _ : state) {
         source->deliver(onSegment);
     }
@@ -87,6 +50,6 @@ void BM_TelemetryFix(benchmark::State& state) {
 }
 
 // At the start of the route and near its end.
-BENCHMARK(BM_TelemetryFix)->Arg(1)->Arg(kRoutePoints - 5);
+BENCHMARK(BM_TelemetryFix)->Arg(1)->Arg(kStraightRoutePoints - 5);
 
 }  // namespace

@@ -2,51 +2,21 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "bench/QuietSpeaker.h"
+#include "bench/StraightRoute.h"
 #include "core/ZelvanoKit.h"
 #include "guidance/ZVRealLocationManager.h"
 #include "guidance/ZVRouteTelemetry.h"
-#include "guidance/ZVRouteTelemetrySpeaker.h"
 #include "guidance/ZVUpdateManager.h"
 #include "platform/foundation/Date.h"
-#include "platform/foundation/JSONValue.h"
 #include "platform/foundation/RunLoop.h"
 #include "routing/ZVRoute.h"
 
 namespace {
 
-constexpr int kRoutePoints = 10000;
-// About 11 m between points, northward.
-constexpr double kSpacingDegrees = 1e-4;
 // Fix times this far apart make every fix a route record.
 constexpr double kFixInterval = 6.0;
-
-CLLocationCoordinate2D pointAt(double index) {
-    return {34.0 + index * kSpacingDegrees, -118.0};
-}
-
-std::shared_ptr<ZVRoute> longRoute() {
-    nlohmann::json points = nlohmann::json::array();
-    for (int index = 0; index < kRoutePoints; ++index) {
-        const auto coordinate = pointAt(index);
-        points.push_back({{"lat", coordinate.latitude},
-                          {"lon", coordinate.longitude},
-                          {"t", 1.5},
-                          {"node", index},
-                          {"edge", index}});
-    }
-    return std::make_shared<ZVRoute>(JSONValue(nlohmann::json{{"points", points}}));
-}
-
-class QuietSpeaker : public ZVRouteTelemetrySpeaker {
-public:
-    void preloadAudio(const ZVRoute&) override {}
-    void say(const std::string&) override {}
-};
 
 // Hands fixes to the device source as the platform does, so that it posts them.
 class DeviceFeed {
@@ -80,17 +50,17 @@ void BM_UpdateManagerFix(benchmark::State& state) {
     auto source = ZVRealLocationManager::create();
     ZelvanoKit::setLocationManager(source);
     auto manager = ZVUpdateManager::make();
-    auto telemetry = ZVRouteTelemetry::create(longRoute());
+    auto telemetry = ZVRouteTelemetry::create(straightRoute(false));
     DeviceFeed feed(source);
     for (std::int64_t index = 1; index <= target; ++index) {
-        feed.deliver(pointAt(static_cast<double>(index) - 0.5));
+        feed.deliver(straightRoutePoint(static_cast<double>(index) - 0.5));
     }
     if (telemetry->currentPointIndex() != target) {
         state.SkipWithError("the telemetry did not reach the point");
         return;
     }
     drainMainQueue();
-    const auto onSegment = pointAt(static_cast<double>(target) - 0.25);
+    const auto onSegment = straightRoutePoint(static_cast<double>(target) - 0.25);
     for (auto _ : state) {
         feed.deliver(onSegment);
     }
@@ -103,6 +73,6 @@ void BM_UpdateManagerFix(benchmark::State& state) {
 }
 
 // At the start of the route and near its end.
-BENCHMARK(BM_UpdateManagerFix)->Arg(1)->Arg(kRoutePoints - 5);
+BENCHMARK(BM_UpdateManagerFix)->Arg(1)->Arg(kStraightRoutePoints - 5);
 
 }  // namespace
