@@ -126,7 +126,7 @@ class LogRecordTest : public BackendTest {
 protected:
     void SetUp() override {
         BackendTest::SetUp();
-        scriptLogin(LoopbackReply::json(R"({"user-token": ")" + kSessionToken + R"("})"));
+        scriptSessionLogin();
     }
 };
 

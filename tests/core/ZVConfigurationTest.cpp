@@ -19,7 +19,7 @@ class ConfigurationTest : public BackendTest {
 protected:
     void SetUp() override {
         BackendTest::SetUp();
-        scriptLogin(LoopbackReply::json(R"({"user-token": ")" + kSessionToken + R"("})"));
+        scriptSessionLogin();
         server.respond("GET", "/test", LoopbackReply::json(R"({"answer": 42})"));
     }
 

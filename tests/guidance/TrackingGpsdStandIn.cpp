@@ -1,7 +1,5 @@
 #include "tests/guidance/TrackingGpsdStandIn.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,19 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/DateText.h"
+#include "tests/support/LoopbackSocket.h"
 
 TrackingGpsdStandIn::TrackingGpsdStandIn() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listener_, 1) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        return;
-    }
-    port_ = ntohs(address.sin_port);
+    listener_ = openLoopbackSocket(port_, 1);
 }
 
 TrackingGpsdStandIn::~TrackingGpsdStandIn() {

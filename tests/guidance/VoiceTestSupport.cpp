@@ -2,15 +2,7 @@
 
 #include <unistd.h>
 
-#include <atomic>
-#include <cmath>
-#include <cstdint>
-#include <numbers>
-
-#include "core/ZVBackendless.h"
-#include "core/ZVConfiguration.h"
 #include "core/ZVFileCache.h"
-#include "core/ZelvanoKit.h"
 #include "platform/avfoundation/AVAudioPlayer.h"
 #include "platform/avfoundation/AVAudioSession.h"
 #include "platform/foundation/FileLocations.h"
@@ -21,12 +13,6 @@ namespace {
 
 const std::string kSpeechPath = "/v1/tts";
 
-void appendLittleEndian(std::string& bytes, std::uint32_t value, int size) {
-    for (int i = 0; i < size; ++i) {
-        bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    }
-}
-
 }  // namespace
 
 void PrintTo(ZVVoiceSynthesisResponseCode code, std::ostream* out) {
@@ -36,29 +22,6 @@ void PrintTo(ZVVoiceSynthesisResponseCode code, std::ostream* out) {
         "preloaded", "alreadyPreloaded",      "removed",
     };
     *out << names[static_cast<int>(code)];
-}
-
-std::string sineWav(double seconds, double frequency, int sampleRate) {
-    const auto sampleCount = static_cast<std::uint32_t>(seconds * sampleRate);
-    const std::uint32_t dataSize = sampleCount * 2;
-    std::string bytes = "RIFF";
-    appendLittleEndian(bytes, 36 + dataSize, 4);
-    bytes += "WAVEfmt ";
-    appendLittleEndian(bytes, 16, 4);
-    appendLittleEndian(bytes, 1, 2);  // PCM
-    appendLittleEndian(bytes, 1, 2);  // mono
-    appendLittleEndian(bytes, static_cast<std::uint32_t>(sampleRate), 4);
-    appendLittleEndian(bytes, static_cast<std::uint32_t>(sampleRate) * 2, 4);
-    appendLittleEndian(bytes, 2, 2);
-    appendLittleEndian(bytes, 16, 2);
-    bytes += "data";
-    appendLittleEndian(bytes, dataSize, 4);
-    for (std::uint32_t i = 0; i < sampleCount; ++i) {
-        const double value = 0.5 * std::sin(2 * std::numbers::pi * frequency * i / sampleRate);
-        const auto sample = static_cast<std::int16_t>(std::lround(value * 32767));
-        appendLittleEndian(bytes, static_cast<std::uint16_t>(sample), 2);
-    }
-    return bytes;
 }
 
 LoopbackReply audioReply(std::string body, int status) {
@@ -92,22 +55,9 @@ bool CodeRecorder::waitFor(std::size_t count) const {
     return pumpMainLoopUntil([this, count] { return this->count() >= count; });
 }
 
-void VoiceTest::resetKit() {
-    ZVConfiguration::resetForTesting();
-    ZVBackendless::resetForTesting();
-    ZelvanoKit::resetForTesting();
-}
-
 void VoiceTest::SetUp() {
-    resetKit();
-    ZelvanoKit::setBackendBaseURL(server.baseURL());
-    ZelvanoKit::setBackendlessApplicationID(kApplicationID);
-    ZelvanoKit::setBackendlessSecretKey(kSecretKey);
-    ZelvanoKit::setLoginRequestLogin(kLogin);
-    ZelvanoKit::setLoginRequestPassword(kPassword);
-    server.respond("POST", kLoginPath,
-                   LoopbackReply::json(R"({"user-token": ")" + kSessionToken + R"("})"));
-    server.respond("POST", kLogPath, LoopbackReply::json(R"({"objectId": "log"})"));
+    BackendTest::SetUp();
+    scriptSessionLogin();
     char pattern[] = "/tmp/zv-voice-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     documents = pattern;
@@ -135,11 +85,7 @@ void VoiceTest::TearDown() {
     // Gone before the stand-in: its preloads finish first, and late answers find no speaker.
     ZVVoiceSynthesis::setShared(nullptr);
     speaker.reset();
-    // Every exchange sends one log record: let them arrive here, not at a later test's server.
-    pumpMainLoopUntil(
-        [this] { return 2 * server.requestsTo(kLogPath).size() >= server.requests().size(); }, 5.0);
-    drainMainLoop();
-    resetKit();
+    BackendTest::TearDown();
     AVAudioPlayer::setAudioSink(std::nullopt);
     AVAudioSession::sharedInstance()->setOutputVolume(1.0f);
     UserDefaults::standard().setStorageFile(UserDefaults::defaultStorageFile());
@@ -153,19 +99,12 @@ void VoiceTest::scriptConfigurationWithSpeechRoot(std::optional<std::string> roo
     if (!speechRoot.empty()) {
         configuration["zelvano-lyra-root-url"] = speechRoot;
     }
-    server.respond("GET", "/" + kApplicationID + "/v1/files/configuration/configuration.json",
-                   LoopbackReply::json(configuration.dump()));
+    scriptConfiguration(LoopbackReply::json(configuration.dump()));
 }
 
 void VoiceTest::loadSpeechConfiguration(std::optional<std::string> root) {
     scriptConfigurationWithSpeechRoot(std::move(root));
-    waitForConfiguration();
-}
-
-void VoiceTest::waitForConfiguration() {
-    auto loaded = std::make_shared<std::atomic<bool>>(false);
-    ZVConfiguration::waitForConfiguration([loaded] { *loaded = true; });
-    ASSERT_TRUE(pumpMainLoopUntil([loaded] { return loaded->load(); }));
+    loadConfiguration();
 }
 
 void VoiceTest::scriptSpeech(const std::string& text, LoopbackReply reply) {

@@ -12,12 +12,10 @@
 
 #include "guidance/ZVVoice.h"
 #include "guidance/ZVVoiceSynthesis.h"
+#include "tests/support/SineWav.h"
 #include "tests/support/kit/BackendFixture.h"
 
 void PrintTo(ZVVoiceSynthesisResponseCode code, std::ostream* out);
-
-// A sine tone as mono 16-bit PCM WAV bytes.
-std::string sineWav(double seconds, double frequency = 440.0, int sampleRate = 22050);
 
 // An answer whose body is the given bytes, as the speech service sends audio.
 LoopbackReply audioReply(std::string body, int status = 200);
@@ -45,7 +43,7 @@ private:
 // A fresh kit and speaker for each test: the backend is the loopback stand-in, the cache lives in
 // a temporary Documents folder, players play on the null output, and the speech stand-in answers
 // every text with a short tone unless a test scripts another reply for that text.
-class VoiceTest : public ::testing::Test {
+class VoiceTest : public BackendTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -70,13 +68,10 @@ protected:
 
     static const std::string& promptAudio();
 
-    LoopbackServer server;
     std::shared_ptr<ZVVoiceSynthesis> speaker;
     std::filesystem::path documents;
 
 private:
-    static void resetKit();
-    void waitForConfiguration();
     LoopbackReply speechReply(const LoopbackRequest& request);
 
     std::mutex repliesMutex_;

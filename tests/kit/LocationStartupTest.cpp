@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "core/ZVBackendless.h"
 #include "core/ZVConfiguration.h"
 #include "core/ZelvanoKit.h"
 #include "guidance/ZVRealLocationManager.h"
@@ -16,8 +15,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/GpsfakeProcess.h"
-#include "tests/support/LoopbackServer.h"
 #include "tests/support/MainLoop.h"
+#include "tests/support/kit/BackendFixture.h"
 
 namespace {
 
@@ -26,18 +25,14 @@ const CLLocationCoordinate2D kElsewhere{34.5, -118.5};
 
 // Start-up against a loopback backend, with the device source pointed at a port where no gpsd
 // answers.
-class LocationStartupTest : public ::testing::Test {
+class LocationStartupTest : public BackendTest {
 protected:
     void SetUp() override {
-        resetKit();
+        BackendTest::SetUp();
         setenv(CLLocationManager::gpsdHostVariable.c_str(), "127.0.0.1", 1);
         setenv(CLLocationManager::gpsdPortVariable.c_str(), nothingListens.port().c_str(), 1);
-        ZelvanoKit::setBackendBaseURL(server.baseURL());
-        ZelvanoKit::setBackendlessApplicationID("app");
-        server.respond("POST", "/v1/users/login", LoopbackReply::json(R"({"user-token": "t"})"));
-        server.respond("GET", "/app/v1/files/configuration/configuration.json",
-                       LoopbackReply::json("{}"));
-        server.respond("POST", "/v1/data/Connection", LoopbackReply::json("{}"));
+        scriptSessionLogin();
+        scriptConfiguration(LoopbackReply::json("{}"));
         defaults_ = std::filesystem::temp_directory_path() /
                     ("zelvano-location-startup-" + std::to_string(::getpid()) + ".json");
         UserDefaults::standard().setStorageFile(defaults_.string());
@@ -45,17 +40,11 @@ protected:
 
     void TearDown() override {
         pumpMainLoopUntil([] { return ZVConfiguration::cachedResponse() != nullptr; }, 5.0);
-        resetKit();
+        BackendTest::TearDown();
         unsetenv(CLLocationManager::gpsdHostVariable.c_str());
         unsetenv(CLLocationManager::gpsdPortVariable.c_str());
         UserDefaults::standard().setStorageFile(UserDefaults::defaultStorageFile());
         std::filesystem::remove(defaults_);
-    }
-
-    static void resetKit() {
-        ZVConfiguration::resetForTesting();
-        ZVBackendless::resetForTesting();
-        ZelvanoKit::resetForTesting();
     }
 
     static std::shared_ptr<ZVSimulatedLocationManager> simulatedSource() {
@@ -63,7 +52,6 @@ protected:
     }
 
     RefusingPort nothingListens;
-    LoopbackServer server;
     std::filesystem::path defaults_;
 };
 

@@ -7,32 +7,23 @@
 #include <memory>
 #include <string>
 
-#include "core/ZVBackendless.h"
 #include "core/ZVConfiguration.h"
 #include "core/ZelvanoKit.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/quartz/CTFontManager.h"
-#include "tests/support/LoopbackServer.h"
 #include "tests/support/MainLoop.h"
+#include "tests/support/kit/BackendFixture.h"
 
 namespace {
 
-const std::string kApplicationID = "6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B";
-const std::string kConfigurationPath =
-    "/" + kApplicationID + "/v1/files/configuration/configuration.json";
 const std::string kVoiceSynthesisEnabled = "ZVVoiceSynthesisEnabled";
 
-class StartupTest : public ::testing::Test {
+class StartupTest : public BackendTest {
 protected:
     void SetUp() override {
-        resetKit();
-        ZelvanoKit::setBackendBaseURL(server.baseURL());
-        ZelvanoKit::setBackendlessApplicationID(kApplicationID);
-        server.respond("POST", "/v1/users/login",
-                       LoopbackReply::json(R"({"user-token": "token"})"));
-        server.respond("GET", kConfigurationPath,
-                       LoopbackReply::json(R"({"zelvano-navigation-root-url": "http://n"})"));
-        server.respond("POST", "/v1/data/Connection", LoopbackReply::json("{}"));
+        BackendTest::SetUp();
+        scriptLogin(LoopbackReply::json(R"({"user-token": "token"})"));
+        scriptConfiguration(LoopbackReply::json(R"({"zelvano-navigation-root-url": "http://n"})"));
         defaultsFile_ = std::filesystem::temp_directory_path() /
                         ("zelvano-kit-startup-" + std::to_string(::getpid()) + ".json");
         std::filesystem::remove(defaultsFile_);
@@ -42,23 +33,15 @@ protected:
     void TearDown() override {
         // The login's and the download's log records.
         server.waitForRequests(4, 5.0);
-        drainMainLoop();
-        resetKit();
+        BackendTest::TearDown();
         UserDefaults::standard().setStorageFile(UserDefaults::defaultStorageFile());
         std::filesystem::remove(defaultsFile_);
-    }
-
-    static void resetKit() {
-        ZVConfiguration::resetForTesting();
-        ZVBackendless::resetForTesting();
-        ZelvanoKit::resetForTesting();
     }
 
     bool waitUntilLoaded() {
         return pumpMainLoopUntil([] { return ZVConfiguration::cachedResponse() != nullptr; });
     }
 
-    LoopbackServer server;
     std::filesystem::path defaultsFile_;
 };
 
@@ -87,12 +70,12 @@ TEST_F(StartupTest, AServiceCallRightAfterStartUpWaitsForItsDownload) {
     ZVBaseService::loadConfiguration([ran] { ++*ran; });
     ASSERT_TRUE(pumpMainLoopUntil([ran] { return ran->load() == 1; }));
     EXPECT_TRUE(ZVConfiguration::cachedResponse());
-    EXPECT_EQ(server.requestsTo("/v1/users/login").size(), 1u);
-    EXPECT_EQ(server.requestsTo(kConfigurationPath).size(), 1u);
+    EXPECT_EQ(server.requestsTo(kLoginPath).size(), 1u);
+    EXPECT_EQ(server.requestsTo(configurationPath()).size(), 1u);
 
     ZelvanoKit::initialize("host-token");
     drainMainLoop();
-    EXPECT_EQ(server.requestsTo(kConfigurationPath).size(), 1u);
+    EXPECT_EQ(server.requestsTo(configurationPath()).size(), 1u);
     EXPECT_EQ(ran->load(), 1);
 }
 

@@ -1,50 +1,22 @@
 #pragma once
 
 #include <algorithm>
-#include <atomic>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "core/ZVBackendless.h"
-#include "core/ZVConfiguration.h"
-#include "core/ZelvanoKit.h"
 #include "platform/foundation/URL.h"
-#include "tests/support/LoopbackServer.h"
-#include "tests/support/MainLoop.h"
 #include "tests/support/kit/BackendFixture.h"
 
 // A backend on the loopback stand-in whose configuration names the routing and search roots; the
 // kit's process-wide state is fresh for every test.
-class RoutingServiceTest : public ::testing::Test {
+class RoutingServiceTest : public BackendTest {
 protected:
     void SetUp() override {
-        resetKit();
-        ZelvanoKit::setBackendBaseURL(server.baseURL());
-        ZelvanoKit::setBackendlessApplicationID(kApplicationID);
-        ZelvanoKit::setBackendlessSecretKey(kSecretKey);
-        ZelvanoKit::setLoginRequestLogin(kLogin);
-        ZelvanoKit::setLoginRequestPassword(kPassword);
-        server.respond("POST", kLogPath, LoopbackReply::json(R"({"objectId": "log"})"));
-        server.respond("POST", kLoginPath,
-                       LoopbackReply::json(R"({"user-token": ")" + kSessionToken + R"("})"));
-    }
-
-    void TearDown() override {
-        // Every exchange sends one log record: let them arrive here, not at a later test's server.
-        pumpMainLoopUntil(
-            [this] { return 2 * server.requestsTo(kLogPath).size() >= server.requests().size(); },
-            5.0);
-        drainMainLoop();
-        resetKit();
-    }
-
-    static std::string configurationPath() {
-        return "/" + kApplicationID + "/v1/files/configuration/configuration.json";
+        BackendTest::SetUp();
+        scriptSessionLogin();
     }
 
     // Scripts a configuration with these members (a root left out is missing).
@@ -57,28 +29,17 @@ protected:
         if (findRoot) {
             configuration["zelvano-find-root-url"] = *findRoot;
         }
-        server.respond("GET", configurationPath(), LoopbackReply::json(configuration.dump()));
+        scriptConfiguration(LoopbackReply::json(configuration.dump()));
     }
 
     // Scripts the configuration and waits until the kit has it.
     void loadRoots(std::optional<nlohmann::json> navigationRoot,
                    std::optional<nlohmann::json> findRoot) {
         scriptRoots(std::move(navigationRoot), std::move(findRoot));
-        auto loaded = std::make_shared<std::atomic<bool>>(false);
-        ZVConfiguration::waitForConfiguration([loaded] { *loaded = true; });
-        ASSERT_TRUE(pumpMainLoopUntil([loaded] { return loaded->load(); }));
+        loadConfiguration();
     }
 
     void loadRootsAtStandIn() { loadRoots(server.baseURL(), server.baseURL()); }
-
-    LoopbackServer server;
-
-private:
-    static void resetKit() {
-        ZVConfiguration::resetForTesting();
-        ZVBackendless::resetForTesting();
-        ZelvanoKit::resetForTesting();
-    }
 };
 
 // The pairs of an address's query, split as written (nothing decoded).

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ZelvanoKit.h"
 #include "platform/foundation/HTTPURLResponse.h"
 #include "routing/ZVFind.h"
 #include "routing/ZVNavigation.h"

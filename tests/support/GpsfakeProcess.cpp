@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/LoopbackSocket.h"
+
 namespace {
 
 // Another process may take the free port between our look and gpsd's bind: then try another.
@@ -26,20 +28,6 @@ sockaddr_in loopback(int port) {
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     return address;
-}
-
-// Binds a fresh socket to an ephemeral loopback port; gives the socket and fills in the port.
-int bindEphemeral(int& port) {
-    const int descriptor = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    if (descriptor < 0 || bind(descriptor, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        port = 0;
-        return descriptor;
-    }
-    port = ntohs(address.sin_port);
-    return descriptor;
 }
 
 // True when a gpsd listens on the port and already has gpsfake's device: a client that starts
@@ -83,10 +71,11 @@ GpsfakeProcess::~GpsfakeProcess() {
 }
 
 bool GpsfakeProcess::launch(const std::string& logPath) {
-    close(bindEphemeral(port_));
-    if (port_ == 0) {
+    const int reserved = openLoopbackSocket(port_);
+    if (reserved < 0) {
         return false;
     }
+    close(reserved);
     std::vector<std::string> arguments = {"gpsfake", "-q", "-c", "0.1", "-P", port(), logPath};
     std::vector<char*> argv;
     for (auto& argument : arguments) {
@@ -146,7 +135,10 @@ void GpsfakeProcess::stop() {
     pid_ = -1;
 }
 
-RefusingPort::RefusingPort() : socket_(bindEphemeral(port_)) {}
+// In the body: port_, declared after socket_, would reset an initialiser's write to it.
+RefusingPort::RefusingPort() {
+    socket_ = openLoopbackSocket(port_);
+}
 
 RefusingPort::~RefusingPort() {
     if (socket_ >= 0) {

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "tests/support/LoopbackSocket.h"
+
 namespace {
 
 constexpr std::size_t maximumHeadBytes = 1 << 20;
@@ -352,18 +354,10 @@ LoopbackReply LoopbackReply::withConnectionClosedAfter(std::size_t bodyBytes) co
 }
 
 LoopbackServer::LoopbackServer() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-        ::listen(listener_, listenBacklog) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
-        ::pipe2(wakeUpPipe_, O_CLOEXEC) != 0) {
+    listener_ = openLoopbackSocket(port_, listenBacklog);
+    if (listener_ < 0 || ::pipe2(wakeUpPipe_, O_CLOEXEC) != 0) {
         throw std::runtime_error("LoopbackServer: cannot listen on 127.0.0.1");
     }
-    port_ = ntohs(address.sin_port);
     acceptor_ = std::thread([this] { acceptConnections(); });
 }
 

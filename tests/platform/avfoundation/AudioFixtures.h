@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/SineWav.h"
+
 // Mono 16-bit PCM.
 struct PcmAudio {
     int sampleRate = 0;
@@ -12,10 +14,6 @@ struct PcmAudio {
 
     double seconds() const { return sampleRate > 0 ? double(samples.size()) / sampleRate : 0.0; }
 };
-
-// A sine tone as WAV bytes; amplitude is a fraction of full scale.
-std::string sineWav(double seconds, double frequency = 440.0, int sampleRate = 22050,
-                    double amplitude = 0.5);
 
 // Runs a GStreamer description into a file ("videotestsrc num-buffers=1 ! pngenc") and gives
 // the bytes written; nothing when it fails.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -15,9 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/GpsfakeProcess.h"
 #include "platform/corelocation/CLLocationManager.h"
 #include "platform/foundation/RunLoop.h"
+#include "tests/support/GpsfakeProcess.h"
+#include "tests/support/LoopbackSocket.h"
 #include "tests/support/MainLoop.h"
 
 namespace {
@@ -157,16 +159,10 @@ TEST(CLLocationManagerTest, GpsdAddressIsTheSettingElseTheEnvironmentElseTheDefa
 }
 
 TEST(CLLocationManagerTest, CreatingAManagerConnectsToNothing) {
-    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
-    ASSERT_EQ(listen(listener, 4), 0);
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    ScopedEnvironment port(CLLocationManager::gpsdPortVariable,
-                           std::to_string(ntohs(address.sin_port)));
+    int listeningPort = 0;
+    const int listener = openLoopbackSocket(listeningPort, 4);
+    ASSERT_GE(listener, 0) << "cannot listen on 127.0.0.1";
+    ScopedEnvironment port(CLLocationManager::gpsdPortVariable, std::to_string(listeningPort));
     ScopedEnvironment host(CLLocationManager::gpsdHostVariable, "127.0.0.1");
 
     auto delegate = std::make_shared<RecordingDelegate>();
@@ -182,6 +178,21 @@ TEST(CLLocationManagerTest, CreatingAManagerConnectsToNothing) {
     EXPECT_TRUE(delegate->batches.empty());
     EXPECT_TRUE(delegate->errors.empty());
     close(listener);
+}
+
+// The missing-daemon tests stand on this: a port of its own that refuses, not port 0.
+TEST(RefusingPortTest, HoldsARealPortThatRefusesConnections) {
+    RefusingPort nothingListens;
+    const int port = std::stoi(nothingListens.port());
+    ASSERT_GT(port, 0);
+    const int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_NE(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(errno, ECONNREFUSED);
+    close(client);
 }
 
 TEST(CLLocationManagerTest, AMissingDaemonIsAConsoleLineAndAnErrorThenStartRetries) {

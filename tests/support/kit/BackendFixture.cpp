@@ -52,6 +52,10 @@ void BackendTest::scriptLogin(LoopbackReply reply) {
     server.respond("POST", kLoginPath, std::move(reply));
 }
 
+void BackendTest::scriptSessionLogin() {
+    scriptLogin(LoopbackReply::json(nlohmann::json{{"user-token", kSessionToken}}.dump()));
+}
+
 void BackendTest::scriptConfiguration(LoopbackReply reply) {
     server.respond("GET", configurationPath(), std::move(reply));
 }

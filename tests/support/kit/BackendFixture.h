@@ -65,6 +65,8 @@ protected:
 
     static std::string configurationPath();
     void scriptLogin(LoopbackReply reply);
+    // A login that opens a session with kSessionToken.
+    void scriptSessionLogin();
     void scriptConfiguration(LoopbackReply reply);
     // A configuration whose navigation root is the given address (the stand-in by default).
     void scriptConfigurationWithRoot(std::optional<std::string> root = std::nullopt);
