@@ -86,6 +86,8 @@ void VoiceTest::TearDown() {
     ZVVoiceSynthesis::setShared(nullptr);
     speaker.reset();
     BackendTest::TearDown();
+    // The stand-in outlives this fixture's replies: a straggling request must not reach them.
+    server.respond("GET", kSpeechPath, LoopbackReply::empty(404));
     AVAudioPlayer::setAudioSink(std::nullopt);
     AVAudioSession::sharedInstance()->setOutputVolume(1.0f);
     UserDefaults::standard().setStorageFile(UserDefaults::defaultStorageFile());
