@@ -11,6 +11,7 @@
 #include "core/ZelvanoKit.h"
 #include "guidance/ZVRealLocationManager.h"
 #include "guidance/ZVSimulatedLocationManager.h"
+#include "interface/ZVDrivingSimulatorMapView.h"
 #include "platform/corelocation/CLLocationManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -127,6 +128,30 @@ TEST_F(LocationStartupTest, SimulatedSpeedsReachTheLiveCarAndTheNextOne) {
     ZelvanoKit::setSimulatedCoordinate(kElsewhere);
     EXPECT_EQ(simulatedSource()->citySpeed(), 9);
     EXPECT_EQ(simulatedSource()->highwaySpeed(), 20);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LocationStartupTest, TheMapViewFollowsTheActiveSourceAndTheTrafficSwitch) {
+    ZelvanoKit::setMapStyleServer("http://127.0.0.1:9");
+    ZelvanoKit::setShowsTraffic(true);
+    ZelvanoKit::initialize(std::nullopt, kHome);
+    auto simulatorView = ZelvanoKit::createMapView();
+    ASSERT_TRUE(std::dynamic_pointer_cast<ZVDrivingSimulatorMapView>(simulatorView));
+    ASSERT_TRUE(simulatorView->styleURL());
+    EXPECT_EQ(simulatorView->styleURL()->absoluteString(),
+              "http://127.0.0.1:9/map-style.json?traffic=1");
+
+    ZelvanoKit::setShowsTraffic(false);
+    ZelvanoKit::setSimulatedCoordinate(std::nullopt);
+    auto styledView = ZelvanoKit::createMapView();
+    ASSERT_TRUE(styledView);
+    EXPECT_FALSE(std::dynamic_pointer_cast<ZVDrivingSimulatorMapView>(styledView));
+    ASSERT_TRUE(styledView->styleURL());
+    EXPECT_EQ(styledView->styleURL()->absoluteString(),
+              "http://127.0.0.1:9/map-style.json?traffic=0");
 }
 
 }  // namespace
