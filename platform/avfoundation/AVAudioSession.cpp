@@ -83,14 +83,25 @@ AVAudioSessionCategoryOptions AVAudioSession::categoryOptions() const {
 }
 
 bool AVAudioSession::setActive(bool active, AVAudioSessionSetActiveOptions options,
-                               std::optional<NSError>*) {
+                               std::optional<NSError>* error) {
     std::lock_guard lock(mutex_);
+    if (active && activationRefusal_) {
+        if (error != nullptr) {
+            *error = activationRefusal_;
+        }
+        return false;
+    }
     if (!active) {
         lastDeactivationNotifiedOthers_ =
             options == AVAudioSessionSetActiveOptions::notifyOthersOnDeactivation;
     }
     active_ = active;
     return true;
+}
+
+void AVAudioSession::refuseActivation(std::optional<NSError> refusal) {
+    std::lock_guard lock(mutex_);
+    activationRefusal_ = std::move(refusal);
 }
 
 bool AVAudioSession::isActive() const {

@@ -78,6 +78,9 @@ public:
                    AVAudioSessionSetActiveOptions options = AVAudioSessionSetActiveOptions::none,
                    std::optional<NSError>* error = nullptr);
     bool isActive() const;
+    // While set, activating fails with this error: the host's stand-in for a system that keeps
+    // the audio to itself (no Linux audio policy refuses on its own).
+    void refuseActivation(std::optional<NSError> refusal);
     // Whether the last deactivation asked to notify the other audio users.
     bool lastDeactivationNotifiedOthers() const;
 
@@ -97,6 +100,7 @@ private:
     std::string category_ = AVAudioSessionCategorySoloAmbient;
     AVAudioSessionCategoryOptions categoryOptions_ = AVAudioSessionCategoryOptions::none;
     bool active_ = false;
+    std::optional<NSError> activationRefusal_;
     bool lastDeactivationNotifiedOthers_ = false;
     float outputVolume_ = 1.0f;
 };

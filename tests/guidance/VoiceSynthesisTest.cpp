@@ -168,6 +168,7 @@ TEST_F(VoiceSynthesisTest, PromptThatCannotStartFailsAndKeepsItsFileUnlessItIsNo
         std::string cachedBytes;
         Code outcome;
         bool fileKept;
+        bool sessionRefuses = false;
     };
     const std::vector<Case> cases = {
         {"bytes no player takes", AVAudioPlayer::nullAudioSink, "these bytes are not audio",
@@ -175,16 +176,22 @@ TEST_F(VoiceSynthesisTest, PromptThatCannotStartFailsAndKeepsItsFileUnlessItIsNo
         {"output that refuses to start",
          AVAudioPlayer::nullAudioSink + " state-error=paused-to-playing", promptAudio(),
          Code::failed, true},
+        {"audio session that refuses activation", AVAudioPlayer::nullAudioSink, promptAudio(),
+         Code::failed, true, true},
         {"decode error while playing", "identity error-after=4 ! " + AVAudioPlayer::nullAudioSink,
          sineWav(1.0), Code::loadedFromFileCache, true},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         AVAudioPlayer::setAudioSink(testCase.sink);
+        if (testCase.sessionRefuses) {
+            session().refuseActivation(NSError(AVAudioSessionErrorDomain, 1, {}));
+        }
         cacheAudio(testCase.name, testCase.cachedBytes);
         CodeRecorder said;
         speaker->say(testCase.name, true, said.handler());
         ASSERT_TRUE(said.waitFor(1));
+        session().refuseActivation(std::nullopt);
         EXPECT_EQ(said.codes(), Codes{testCase.outcome});
         EXPECT_EQ(isCached(testCase.name), testCase.fileKept);
         EXPECT_TRUE(waitUntilSilent()) << "later prompts are not held up";

@@ -90,6 +90,7 @@ void VoiceTest::TearDown() {
     server.respond("GET", kSpeechPath, LoopbackReply::empty(404));
     AVAudioPlayer::setAudioSink(std::nullopt);
     AVAudioSession::sharedInstance()->setOutputVolume(1.0f);
+    AVAudioSession::sharedInstance()->refuseActivation(std::nullopt);
     UserDefaults::standard().setStorageFile(UserDefaults::defaultStorageFile());
     FileLocations::setDocumentsDirectory("");
     std::filesystem::remove_all(documents);
