@@ -26,35 +26,13 @@ std::optional<double> parseNumber(std::string_view text) {
     return value;
 }
 
-std::optional<int> hexDigit(char digit) {
-    if (digit >= '0' && digit <= '9') {
-        return digit - '0';
-    }
-    if (digit >= 'a' && digit <= 'f') {
-        return digit - 'a' + 10;
-    }
-    if (digit >= 'A' && digit <= 'F') {
-        return digit - 'A' + 10;
-    }
-    return std::nullopt;
-}
-
+// "rgb", "rrggbb" or "rrggbbaa".
 std::shared_ptr<UIColor> colorFromHex(std::string_view digits) {
-    bool shortForm = digits.size() == 3;
-    if (!shortForm && digits.size() != 6 && digits.size() != 8) {
-        return nullptr;
+    if (digits.size() == 3) {
+        const std::string doubled{digits[0], digits[0], digits[1], digits[1], digits[2], digits[2]};
+        return UIColor::colorWithHexDigits(doubled);
     }
-    double components[4] = {0, 0, 0, 1};
-    std::size_t step = shortForm ? 1 : 2;
-    for (std::size_t i = 0; i * step < digits.size(); ++i) {
-        auto high = hexDigit(digits[i * step]);
-        auto low = hexDigit(digits[i * step + step - 1]);
-        if (!high || !low) {
-            return nullptr;
-        }
-        components[i] = (*high * 16 + *low) / 255.0;
-    }
-    return UIColor::colorWithRed(components[0], components[1], components[2], components[3]);
+    return UIColor::colorWithHexDigits(digits);
 }
 
 std::shared_ptr<UIColor> colorFromFunction(std::string_view text) {

@@ -1,6 +1,7 @@
 #include "platform/quartz/UIColor.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "platform/quartz/CGContext.h"
 #include "platform/quartz/UIGraphics.h"
@@ -19,6 +20,23 @@ UIColor::UIColor(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha)
 std::shared_ptr<UIColor> UIColor::colorWithRed(CGFloat red, CGFloat green, CGFloat blue,
                                                CGFloat alpha) {
     return std::make_shared<UIColor>(red, green, blue, alpha);
+}
+
+std::shared_ptr<UIColor> UIColor::colorWithHexDigits(std::string_view digits) {
+    if (digits.size() != 6 && digits.size() != 8) {
+        return nullptr;
+    }
+    CGFloat components[4] = {0, 0, 0, 1};
+    for (std::size_t i = 0; i < digits.size() / 2; ++i) {
+        int byte = 0;
+        auto [end, error] =
+            std::from_chars(digits.data() + 2 * i, digits.data() + 2 * i + 2, byte, 16);
+        if (error != std::errc() || end != digits.data() + 2 * i + 2 || byte < 0) {
+            return nullptr;
+        }
+        components[i] = byte / 255.0;
+    }
+    return colorWithRed(components[0], components[1], components[2], components[3]);
 }
 
 std::shared_ptr<UIColor> UIColor::colorWithHue(CGFloat hue, CGFloat saturation, CGFloat brightness,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "platform/quartz/CGGeometry.h"
 
@@ -12,6 +13,8 @@ public:
 
     static std::shared_ptr<UIColor> colorWithRed(CGFloat red, CGFloat green, CGFloat blue,
                                                  CGFloat alpha);
+    // From "rrggbb" or "rrggbbaa" hexadecimal digits (either letter case); null for anything else.
+    static std::shared_ptr<UIColor> colorWithHexDigits(std::string_view digits);
     // The platform's hue-saturation-brightness model (hue in 0...1 of a full turn); hue,
     // saturation and brightness are clamped to 0...1 as the platform does.
     static std::shared_ptr<UIColor> colorWithHue(CGFloat hue, CGFloat saturation,

@@ -1,6 +1,5 @@
 #include "platform/uikit/NSCoder.h"
 
-#include <cctype>
 #include <iostream>
 
 #include "platform/quartz/UIColor.h"
@@ -9,33 +8,12 @@
 
 namespace {
 
-std::optional<int> hexByte(const std::string& text, std::size_t at) {
-    int value = 0;
-    for (std::size_t i = at; i < at + 2; ++i) {
-        char digit = text[i];
-        if (!std::isxdigit(static_cast<unsigned char>(digit))) {
-            return std::nullopt;
-        }
-        value = value * 16 + (std::isdigit(static_cast<unsigned char>(digit))
-                                  ? digit - '0'
-                                  : std::tolower(static_cast<unsigned char>(digit)) - 'a' + 10);
-    }
-    return value;
-}
-
+// "#rrggbb" or "#rrggbbaa".
 std::shared_ptr<UIColor> colorFromHex(const std::string& text) {
-    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') {
+    if (!text.starts_with('#')) {
         return nullptr;
     }
-    double components[4] = {0, 0, 0, 1};
-    for (std::size_t i = 0; i < (text.size() - 1) / 2; ++i) {
-        auto byte = hexByte(text, 1 + 2 * i);
-        if (!byte) {
-            return nullptr;
-        }
-        components[i] = *byte / 255.0;
-    }
-    return UIColor::colorWithRed(components[0], components[1], components[2], components[3]);
+    return UIColor::colorWithHexDigits(std::string_view(text).substr(1));
 }
 
 }  // namespace

@@ -75,4 +75,17 @@ TEST(UIColor, HueOfOneWrapsToRedAndOutOfRangeInputsAreClamped) {
     EXPECT_EQ(*over, UIColor(0, 0, 0, 1));
 }
 
+TEST(UIColor, HexDigitsGiveRGBAOrNothing) {
+    auto opaque = UIColor::colorWithHexDigits("FF8000");
+    ASSERT_TRUE(opaque);
+    EXPECT_EQ(*opaque, UIColor(1, 128 / 255.0, 0, 1));
+    auto translucent = UIColor::colorWithHexDigits("00ff0080");
+    ASSERT_TRUE(translucent);
+    EXPECT_EQ(*translucent, UIColor(0, 1, 0, 128 / 255.0));
+    for (const char* refused :
+         {"", "fff", "12345", "1234567", "gg0000", "-f0000", "+f0000", "ff 000", "ff00000000"}) {
+        EXPECT_FALSE(UIColor::colorWithHexDigits(refused)) << refused;
+    }
+}
+
 }  // namespace
