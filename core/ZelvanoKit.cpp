@@ -1,7 +1,8 @@
 #include "core/ZelvanoKit.h"
 
-#include <cstdlib>
 #include <mutex>
+
+#include "platform/foundation/ProcessInfo.h"
 
 namespace {
 
@@ -12,8 +13,7 @@ public:
 
     std::string value() {
         if (!value_) {
-            const char* text = std::getenv(variable_);
-            value_ = text != nullptr ? text : "";
+            value_ = ProcessInfo::environmentValue(variable_);
         }
         return *value_;
     }

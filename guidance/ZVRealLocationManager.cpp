@@ -1,17 +1,15 @@
 #include "guidance/ZVRealLocationManager.h"
 
-#include <cstdlib>
 #include <iostream>
-#include <string_view>
 
 #include "core/ZelvanoKit.h"
+#include "platform/foundation/ProcessInfo.h"
 
 namespace {
 
 // A process started by the phone platform's test runner keeps the platform's pause setting.
 bool runsUnderTestHost() {
-    const char* service = std::getenv("XPC_SERVICE_NAME");
-    return service != nullptr && std::string_view(service).ends_with("xctest");
+    return ProcessInfo::environmentValue("XPC_SERVICE_NAME").ends_with("xctest");
 }
 
 // The line is made only when debugging is on: a fix arrives every second.

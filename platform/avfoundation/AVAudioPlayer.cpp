@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <mutex>
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/ProcessInfo.h"
 
 namespace {
 
@@ -64,8 +64,8 @@ std::string AVAudioPlayer::audioSink() {
             return *setting.description;
         }
     }
-    const char* fromEnvironment = std::getenv(audioSinkEnvironmentVariable.c_str());
-    if (fromEnvironment != nullptr && *fromEnvironment != '\0') {
+    if (auto fromEnvironment = ProcessInfo::environmentValue(audioSinkEnvironmentVariable);
+        !fromEnvironment.empty()) {
         return fromEnvironment;
     }
     return AudioPlaybackPipeline::systemHasAudioOutput() ? "autoaudiosink" : nullAudioSink;

@@ -1,10 +1,10 @@
 #include "platform/corelocation/CLLocationManager.h"
 
-#include <cstdlib>
 #include <iostream>
 
 #include "platform/corelocation/GpsdReader.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/ProcessInfo.h"
 
 namespace {
 
@@ -13,8 +13,8 @@ std::string settingOrEnvironment(const std::optional<std::string>& setting,
     if (setting && !setting->empty()) {
         return *setting;
     }
-    const char* value = std::getenv(variable.c_str());
-    return value != nullptr && *value != '\0' ? std::string(value) : fallback;
+    auto value = ProcessInfo::environmentValue(variable);
+    return value.empty() ? fallback : value;
 }
 
 }  // namespace

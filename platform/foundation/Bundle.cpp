@@ -1,8 +1,9 @@
 #include "platform/foundation/Bundle.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <mutex>
+
+#include "platform/foundation/ProcessInfo.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ std::filesystem::path executableDirectory() {
 }
 
 std::string defaultKitDirectory() {
-    if (const char* fromEnvironment = std::getenv("ZELVANO_RESOURCES_DIR");
-        fromEnvironment && *fromEnvironment) {
+    if (auto fromEnvironment = ProcessInfo::environmentValue("ZELVANO_RESOURCES_DIR");
+        !fromEnvironment.empty()) {
         return fromEnvironment;
     }
     std::error_code error;

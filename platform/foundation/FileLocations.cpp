@@ -1,17 +1,13 @@
 #include "platform/foundation/FileLocations.h"
 
-#include <cstdlib>
 #include <mutex>
+
+#include "platform/foundation/ProcessInfo.h"
 
 namespace {
 
 std::mutex settingMutex;
 std::string documentsSetting;
-
-std::string environmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
 
 }  // namespace
 
@@ -22,13 +18,13 @@ std::string FileLocations::documentsDirectory() {
             return documentsSetting;
         }
     }
-    if (auto fromEnvironment = environmentValue("ZELVANO_DOCUMENTS_DIR");
+    if (auto fromEnvironment = ProcessInfo::environmentValue("ZELVANO_DOCUMENTS_DIR");
         !fromEnvironment.empty()) {
         return fromEnvironment;
     }
-    auto dataHome = environmentValue("XDG_DATA_HOME");
+    auto dataHome = ProcessInfo::environmentValue("XDG_DATA_HOME");
     if (dataHome.empty()) {
-        dataHome = environmentValue("HOME") + "/.local/share";
+        dataHome = ProcessInfo::environmentValue("HOME") + "/.local/share";
     }
     return dataHome + "/zelvanokit/Documents";
 }

@@ -1,6 +1,5 @@
 #include "platform/foundation/UserDefaults.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -8,14 +7,9 @@
 
 #include <unistd.h>
 
-namespace {
+#include "platform/foundation/ProcessInfo.h"
 
-std::string environmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-}  // namespace
+namespace {}  // namespace
 
 UserDefaults& UserDefaults::standard() {
     static auto* instance = new UserDefaults(defaultStorageFile());
@@ -23,12 +17,12 @@ UserDefaults& UserDefaults::standard() {
 }
 
 std::string UserDefaults::defaultStorageFile() {
-    if (auto file = environmentValue("ZELVANO_DEFAULTS_FILE"); !file.empty()) {
+    if (auto file = ProcessInfo::environmentValue("ZELVANO_DEFAULTS_FILE"); !file.empty()) {
         return file;
     }
-    auto configHome = environmentValue("XDG_CONFIG_HOME");
+    auto configHome = ProcessInfo::environmentValue("XDG_CONFIG_HOME");
     if (configHome.empty()) {
-        configHome = environmentValue("HOME") + "/.config";
+        configHome = ProcessInfo::environmentValue("HOME") + "/.config";
     }
     return configHome + "/zelvanokit/defaults.json";
 }
