@@ -131,48 +131,54 @@ void TextLayout::layOut(const std::string& text, CGFloat width) {
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
 
     for (GSList* item = pango_layout_get_lines_readonly(layout); item; item = item->next) {
-        auto line = static_cast<PangoLayoutLine*>(item->data);
+        auto line = static_cast<const PangoLayoutLine*>(item->data);
         int end = trimmedEnd(text.data(), line);
         // White space that wrapped onto a line of its own hangs at the end of the line before.
         if (end == line->start_index && line->length > 0 && !line->is_paragraph_start &&
             !lines_.empty()) {
             continue;
         }
-        Line placed;
-        CGFloat left = std::numeric_limits<CGFloat>::infinity();
-        CGFloat right = -left;
-        int pen = 0;
-        for (GSList* runs = line->runs; runs; runs = runs->next) {
-            auto run = static_cast<PangoGlyphItem*>(runs->data);
-            cairo_scaled_font_t* scaled =
-                pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run->item->analysis.font));
-            // A font Cairo cannot use keeps its advances but draws nothing.
-            bool drawable = scaled && cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS;
-            std::size_t index = drawable ? fontIndex(scaled) : 0;
-            for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
-                const PangoGlyphInfo& info = run->glyphs->glyphs[i];
-                int advance = info.geometry.width;
-                if (run->item->offset + run->glyphs->log_clusters[i] < end) {
-                    left = std::min(left, points(pen));
-                    right = std::max(right, points(pen + advance));
-                }
-                if (drawable && !(info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) &&
-                    info.glyph != PANGO_GLYPH_EMPTY) {
-                    placed.glyphs.push_back({info.glyph, points(pen + info.geometry.x_offset),
-                                             points(info.geometry.y_offset), index});
-                }
-                pen += advance;
-            }
-        }
-        if (left <= right) {
-            placed.width = right - left;
-            for (Glyph& glyph : placed.glyphs) {
-                glyph.x -= left;
-            }
-        }
-        lines_.push_back(std::move(placed));
+        lines_.push_back(placeLine(*line, end));
     }
     g_object_unref(layout);
+}
+
+// Glyphs from the line's left end; its width leaves out the glyphs of the closing white space,
+// which begins at the byte offset `end`.
+TextLayout::Line TextLayout::placeLine(const PangoLayoutLine& line, int end) {
+    Line placed;
+    CGFloat left = std::numeric_limits<CGFloat>::infinity();
+    CGFloat right = -left;
+    int pen = 0;
+    for (GSList* runs = line.runs; runs; runs = runs->next) {
+        auto run = static_cast<const PangoGlyphItem*>(runs->data);
+        cairo_scaled_font_t* scaled =
+            pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run->item->analysis.font));
+        // A font Cairo cannot use keeps its advances but draws nothing.
+        bool drawable = scaled && cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS;
+        std::size_t index = drawable ? fontIndex(scaled) : 0;
+        for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+            const PangoGlyphInfo& info = run->glyphs->glyphs[i];
+            int advance = info.geometry.width;
+            if (run->item->offset + run->glyphs->log_clusters[i] < end) {
+                left = std::min(left, points(pen));
+                right = std::max(right, points(pen + advance));
+            }
+            if (drawable && !(info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) &&
+                info.glyph != PANGO_GLYPH_EMPTY) {
+                placed.glyphs.push_back({info.glyph, points(pen + info.geometry.x_offset),
+                                         points(info.geometry.y_offset), index});
+            }
+            pen += advance;
+        }
+    }
+    if (left <= right) {
+        placed.width = right - left;
+        for (Glyph& glyph : placed.glyphs) {
+            glyph.x -= left;
+        }
+    }
+    return placed;
 }
 
 std::size_t TextLayout::fontIndex(cairo_scaled_font_t* font) {

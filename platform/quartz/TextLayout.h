@@ -10,6 +10,7 @@
 #include "platform/quartz/CGGeometry.h"
 
 class UIFont;
+typedef struct _PangoLayoutLine PangoLayoutLine;
 
 // Text in one font laid out in lines by Pango: shaped, with fallback fonts from the system for
 // characters the font lacks, in the order Unicode's bidirectional algorithm gives, and broken by
@@ -53,6 +54,7 @@ public:
 
 private:
     void layOut(const std::string& validUTF8, CGFloat width);
+    Line placeLine(const PangoLayoutLine& line, int end);
     std::size_t fontIndex(cairo_scaled_font_t* font);
 
     std::shared_ptr<UIFont> font_;
