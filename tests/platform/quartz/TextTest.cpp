@@ -78,6 +78,30 @@ TEST(UIFont, OnlyRegisteredFontsAndThePlatformBoldAreKnown) {
     EXPECT_FALSE(UIFont::fontWithName("HelveticaNeue-Bold", NAN));
 }
 
+// Text is set in the very face that was asked for, not in a system font that shares its name or
+// in a fallback: each letter measures the face's own advance.
+TEST(NSStringDrawing, MeasuresInTheRequestedFaceItself) {
+    for (const std::string name : {"Lato-Regular", "Lato-Bold", "HelveticaNeue-Bold"}) {
+        auto font = platformFont(name, 40);
+        ASSERT_TRUE(font) << name;
+        cairo_matrix_t size, identity;
+        cairo_matrix_init_scale(&size, 40, 40);
+        cairo_matrix_init_identity(&identity);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_scaled_font_t* face = cairo_scaled_font_create(font->graphicsFont()->cairoFontFace(),
+                                                             &size, &identity, options);
+        cairo_font_options_destroy(options);
+        for (const std::string letter : {"H", "I", "M", "o", "w"}) {
+            cairo_text_extents_t extents;
+            cairo_scaled_font_text_extents(face, letter.c_str(), &extents);
+            EXPECT_NEAR(sizeWithAttributes(letter, attributes(font)).width, extents.x_advance, 0.01)
+                << name << " " << letter;
+        }
+        cairo_scaled_font_destroy(face);
+    }
+}
+
 struct DecodeCase {
     const char* name;
     std::string bytes;
