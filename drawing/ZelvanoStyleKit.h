@@ -14,8 +14,9 @@ class UIImage;
 class UIImageTarget;
 
 // The kit's artwork: its colours, turn glyphs, highway shields, turn banner, progress bar and
-// buttons, drawn into the current graphics context. Everything is class-level except the turn
-// images' target lists, which an instance carries but every instance shares.
+// buttons, drawn into the current graphics context (without one, a routine draws nothing and
+// returns). Everything is class-level except the turn images' target lists, which an instance
+// carries but every instance shares.
 class ZelvanoStyleKit {
 public:
     // How a fixed design rectangle is fitted into a frame.

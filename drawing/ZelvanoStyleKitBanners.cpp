@@ -59,6 +59,9 @@ void ZelvanoStyleKit::drawVisualTurnIndicator(CGRect frame,
                                               const std::string& street,
                                               const std::string& distance) {
     auto context = UIGraphicsGetCurrentContext();
+    if (!context) {
+        return;
+    }
     drawTurnBanner(*context, frame, approachColor, image, approachIndicatorWidth, street, distance,
                    80);
 }
@@ -68,6 +71,9 @@ void ZelvanoStyleKit::drawVisualTurnIndicatorWithSign(
     const std::shared_ptr<UIImage>& sign, const std::shared_ptr<UIImage>& image,
     CGFloat approachIndicatorWidth, const std::string& street, const std::string& distance) {
     auto context = UIGraphicsGetCurrentContext();
+    if (!context) {
+        return;
+    }
     drawTurnBanner(*context, frame, approachColor, image, approachIndicatorWidth, street, distance,
                    140);
     ZVDrawingConventions::drawPicture(*context, sign,
@@ -78,6 +84,9 @@ void ZelvanoStyleKit::drawRouteProgress(CGRect frame, CGFloat approachIndicatorW
                                         const std::string& firstLine, const std::string& secondLine,
                                         const std::string& thirdLine) {
     auto context = UIGraphicsGetCurrentContext();
+    if (!context) {
+        return;
+    }
     CGFloat x = frame.minX(), y = frame.minY(), width = frame.width();
     auto grey = UIColor::colorWithRed(0.573, 0.573, 0.573, 1);
     auto secondaryAttributes =

@@ -162,6 +162,9 @@ void drawBigButton(CGRect frame, CGFloat fontSize, bool highlighted, const std::
                    const BodyColors& colors, const char* fontName,
                    const std::shared_ptr<UIColor>& textColor, void (*setShadow)(CGContext&)) {
     auto context = UIGraphicsGetCurrentContext();
+    if (!context) {
+        return;
+    }
     CGRect body = bodyRect(frame);
     drawBody(*context, body, colors, highlighted);
     drawText(*context, text, body,
@@ -174,6 +177,9 @@ void drawBigButton(CGRect frame, CGFloat fontSize, bool highlighted, const std::
 
 void ZelvanoStyleKit::drawStopNavigationButton(CGRect frame, bool highlighted) {
     auto context = UIGraphicsGetCurrentContext();
+    if (!context) {
+        return;
+    }
     drawBody(*context, bodyRect(frame), redBody(), highlighted);
     CGRect textBox{frame.minX() + 98, frame.minY() + 1, frame.width() - 161, frame.height() - 2};
     drawText(*context, "Stop Navigation", textBox,
@@ -185,6 +191,9 @@ void ZelvanoStyleKit::drawStopNavigationButton(CGRect frame, bool highlighted) {
 
 void ZelvanoStyleKit::drawResumeNavigationButton(CGRect frame, bool highlighted) {
     auto context = UIGraphicsGetCurrentContext();
+    if (!context) {
+        return;
+    }
     drawBody(*context, bodyRect(frame), greenBody(), highlighted);
     CGRect textBox{frame.minX() + 1, frame.minY() + 83, frame.width() - 2,
                    std::floor((frame.height() - 83) * 0.40299 + 0.5)};
@@ -226,6 +235,9 @@ void ZelvanoStyleKit::drawBigGrayButton(CGRect frame, CGFloat fontSize, bool hig
 
 void ZelvanoStyleKit::drawCloseButton(CGRect frame, ResizingBehavior resizing) {
     auto context = UIGraphicsGetCurrentContext();
+    if (!context) {
+        return;
+    }
     context->saveGState();
     CGRect fitted = apply(resizing, {0, 0, 32, 32}, frame);
     context->translateBy(fitted.minX(), fitted.minY());

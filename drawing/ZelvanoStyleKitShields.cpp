@@ -110,6 +110,9 @@ void ZelvanoStyleKit::drawCAHighway(const std::string& highwayNumber) {
 
 void ZelvanoStyleKit::drawUSHighway(const std::string& highwayNumber) {
     auto context = UIGraphicsGetCurrentContext();
+    if (!context) {
+        return;
+    }
     ZVGlyphPen pen;
     outlineUSShield(pen);
     fill(pen, 1, 1, 1);
@@ -119,6 +122,9 @@ void ZelvanoStyleKit::drawUSHighway(const std::string& highwayNumber) {
 
 void ZelvanoStyleKit::drawInterstate(const std::string& highwayNumber, CGFloat nudge) {
     auto context = UIGraphicsGetCurrentContext();
+    if (!context) {
+        return;
+    }
     ZVGlyphPen pen;
     outlineInterstateShield(pen);
     fill(pen, 1, 1, 1);

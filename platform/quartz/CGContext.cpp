@@ -217,8 +217,10 @@ void CGContext::paint(const std::function<void(cairo_t*)>& painter) {
     cairo_restore(cairo_);
 }
 
-// Cairo has no shadows: the painting goes into a layer of its own, whose blurred coverage is
-// laid down in the shadow's colour at the offset before the layer itself.
+// Cairo has no shadows: the painting is recorded to learn where its ink lands, and only that
+// part, with room for the blur, is laid into a layer whose blurred coverage goes down in the
+// shadow's colour at the offset before the layer itself. Blurring just the ink keeps a small
+// shadowed shape cheap in a large context.
 void CGContext::paintWithShadow(const std::function<void(cairo_t*)>& painter,
                                 const CGShadow& shadow) {
     double offsetX = shadow.offset.width * scale_;
@@ -233,24 +235,42 @@ void CGContext::paintWithShadow(const std::function<void(cairo_t*)>& painter,
     cairo_clip_extents(cairo_, &x1, &y1, &x2, &y2);
     cairo_restore(cairo_);
     double margin = std::ceil(3 * sigma) + 1;
-    int left = static_cast<int>(std::floor(std::min(x1, x1 - offsetX - margin)));
-    int top = static_cast<int>(std::floor(std::min(y1, y1 - offsetY - margin)));
-    int right = static_cast<int>(std::ceil(std::max(x2, x2 - offsetX + margin)));
-    int bottom = static_cast<int>(std::ceil(std::max(y2, y2 - offsetY + margin)));
-    if (right <= left || bottom <= top) {
+    // What can reach the clip: the clip itself, and where the shadow of a shape comes from.
+    cairo_rectangle_t reach{std::floor(std::min(x1, x1 - offsetX - margin)),
+                            std::floor(std::min(y1, y1 - offsetY - margin)), 0, 0};
+    reach.width = std::ceil(std::max(x2, x2 - offsetX + margin)) - reach.x;
+    reach.height = std::ceil(std::max(y2, y2 - offsetY + margin)) - reach.y;
+    if (reach.width <= 0 || reach.height <= 0) {
+        return;
+    }
+
+    cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &reach);
+    cairo_t* recorder = cairo_create(recording);
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cairo_, &matrix);
+    cairo_set_matrix(recorder, &matrix);
+    painter(recorder);
+    cairo_destroy(recorder);
+    double inkX, inkY, inkWidth, inkHeight;
+    cairo_recording_surface_ink_extents(recording, &inkX, &inkY, &inkWidth, &inkHeight);
+    int left = static_cast<int>(std::floor(std::max(inkX, reach.x) - margin));
+    int top = static_cast<int>(std::floor(std::max(inkY, reach.y) - margin));
+    int right =
+        static_cast<int>(std::ceil(std::min(inkX + inkWidth, reach.x + reach.width) + margin));
+    int bottom =
+        static_cast<int>(std::ceil(std::min(inkY + inkHeight, reach.y + reach.height) + margin));
+    if (inkWidth <= 0 || inkHeight <= 0 || right <= left || bottom <= top) {
+        cairo_surface_destroy(recording);
         return;
     }
 
     cairo_surface_t* layer =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top);
     cairo_t* layerCairo = cairo_create(layer);
-    cairo_matrix_t matrix;
-    cairo_get_matrix(cairo_, &matrix);
-    matrix.x0 -= left;
-    matrix.y0 -= top;
-    cairo_set_matrix(layerCairo, &matrix);
-    painter(layerCairo);
+    cairo_set_source_surface(layerCairo, recording, -left, -top);
+    cairo_paint(layerCairo);
     cairo_destroy(layerCairo);
+    cairo_surface_destroy(recording);
 
     cairo_surface_t* mask = AlphaBlur::blurredAlpha(layer, sigma);
     cairo_save(cairo_);

@@ -2,9 +2,10 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 #include <cairo-ft.h>
-#include <hb.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -41,10 +42,6 @@ void releaseFaceKeeper(void* data) {
     delete keeper;
 }
 
-void releaseBytes(void* data) {
-    delete static_cast<std::shared_ptr<const std::string>*>(data);
-}
-
 const cairo_user_data_key_t kFaceKeeperKey{};
 
 FT_Face openFace(const std::string& bytes) {
@@ -56,26 +53,28 @@ FT_Face openFace(const std::string& bytes) {
                            static_cast<FT_Long>(bytes.size()), 0, &face) != 0) {
         return nullptr;
     }
-    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
+    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0 || face->num_glyphs == 0) {
         FT_Done_Face(face);
         return nullptr;
     }
     return face;
 }
 
-hb_font_t* createShaper(const std::shared_ptr<const std::string>& bytes) {
-    hb_blob_t* blob = hb_blob_create(bytes->data(), static_cast<unsigned int>(bytes->size()),
-                                     HB_MEMORY_MODE_READONLY,
-                                     new std::shared_ptr<const std::string>(bytes), releaseBytes);
-    hb_face_t* face = hb_face_create(blob, 0);
-    hb_blob_destroy(blob);
-    if (hb_face_get_glyph_count(face) == 0) {
-        hb_face_destroy(face);
-        return nullptr;
+struct VerticalMetrics {
+    double ascender;
+    double descender;
+    double lineGap;
+};
+
+// A font without a usable horizontal header falls back to FreeType's own values.
+VerticalMetrics verticalMetrics(FT_Face face) {
+    auto header = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+    double units = face->units_per_EM;
+    if (header && header->Ascender - header->Descender > 0) {
+        return {header->Ascender / units, header->Descender / units, header->Line_Gap / units};
     }
-    hb_font_t* font = hb_font_create(face);
-    hb_face_destroy(face);
-    return font;
+    return {face->ascender / units, face->descender / units,
+            (face->height - face->ascender + face->descender) / units};
 }
 
 }  // namespace
@@ -89,18 +88,14 @@ std::shared_ptr<CGFont> CGFont::createWithData(std::string data) {
     if (!face) {
         return nullptr;
     }
-    hb_font_t* shaper = createShaper(bytes);
-    if (!shaper) {
-        releaseFaceKeeper(new FaceKeeper{face, bytes});
-        return nullptr;
-    }
-
     std::shared_ptr<CGFont> font(new CGFont());
-    font->shaper_ = shaper;
-    font->unitsPerEm_ = face->units_per_EM;
-    font->ascender_ = face->ascender / font->unitsPerEm_;
-    font->descender_ = face->descender / font->unitsPerEm_;
-    font->lineHeight_ = face->height / font->unitsPerEm_;
+    static std::atomic<std::uint64_t> nextIdentifier{1};
+    font->identifier_ = nextIdentifier++;
+    font->bytes_ = bytes;
+    VerticalMetrics metrics = verticalMetrics(face);
+    font->ascender_ = metrics.ascender;
+    font->descender_ = metrics.descender;
+    font->lineGap_ = metrics.lineGap;
     if (const char* name = FT_Get_Postscript_Name(face)) {
         font->postScriptName_ = name;
     }
@@ -119,33 +114,5 @@ std::shared_ptr<CGFont> CGFont::createWithData(std::string data) {
 }
 
 CGFont::~CGFont() {
-    hb_font_destroy(shaper_);
     cairo_font_face_destroy(cairoFace_);
-}
-
-std::vector<CGFont::ShapedGlyph> CGFont::shape(const std::u32string& text) const {
-    std::vector<ShapedGlyph> glyphs;
-    if (text.empty()) {
-        return glyphs;
-    }
-    hb_buffer_t* buffer = hb_buffer_create();
-    hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(text.data()),
-                        static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
-    hb_buffer_guess_segment_properties(buffer);
-    hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
-    hb_shape(shaper_, buffer, nullptr, 0);
-
-    unsigned int count = 0;
-    hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
-    hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
-    int xScale = 0, yScale = 0;
-    hb_font_get_scale(shaper_, &xScale, &yScale);
-    double perUnit = xScale != 0 ? 1.0 / xScale : 1.0 / unitsPerEm_;
-    glyphs.reserve(count);
-    for (unsigned int i = 0; i < count; ++i) {
-        glyphs.push_back({infos[i].codepoint, infos[i].cluster, positions[i].x_advance * perUnit,
-                          positions[i].x_offset * perUnit, positions[i].y_offset * perUnit});
-    }
-    hb_buffer_destroy(buffer);
-    return glyphs;
 }

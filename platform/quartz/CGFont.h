@@ -5,24 +5,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
-struct hb_font_t;
-
-// A font made from a font file's bytes (FreeType reads them, HarfBuzz shapes with them, Cairo
-// paints them). The bytes stay alive as long as any of the three holds the font.
+// A font made from a font file's bytes (FreeType reads them, Cairo paints them); the bytes stay
+// alive as long as either holds the font. Text is laid out with it through TextFontMap.
 class CGFont {
 public:
-    // One glyph of shaped text; advance and offsets are in ems (multiply by the point size).
-    struct ShapedGlyph {
-        std::uint32_t glyph;
-        // The index of the first code point of the glyph's cluster.
-        std::uint32_t cluster;
-        double advance;
-        double xOffset;
-        double yOffset;
-    };
-
     // Null unless the bytes hold a scalable TrueType or OpenType font.
     static std::shared_ptr<CGFont> createWithData(std::string bytes);
     ~CGFont();
@@ -31,23 +18,28 @@ public:
 
     // Empty when the font names none.
     const std::string& postScriptName() const { return postScriptName_; }
-    // Vertical metrics in ems; the descender is negative.
+    // Unique to this font among all fonts made in the process.
+    std::uint64_t identifier() const { return identifier_; }
+    // The file's bytes.
+    const std::string& data() const { return *bytes_; }
+    // Vertical metrics in ems from the horizontal header, which phone text systems use (the
+    // OS/2 typographic values that FreeType may prefer leave accented capitals outside the
+    // line); the descender is negative.
     double ascender() const { return ascender_; }
     double descender() const { return descender_; }
-    double lineHeight() const { return lineHeight_; }
+    double lineGap() const { return lineGap_; }
+    double lineHeight() const { return ascender_ - descender_ + lineGap_; }
 
     cairo_font_face_t* cairoFontFace() const { return cairoFace_; }
-    // Left to right, with the font's default features.
-    std::vector<ShapedGlyph> shape(const std::u32string& text) const;
 
 private:
     CGFont() = default;
 
     std::string postScriptName_;
+    std::uint64_t identifier_ = 0;
+    std::shared_ptr<const std::string> bytes_;
     double ascender_ = 0;
     double descender_ = 0;
-    double lineHeight_ = 0;
-    double unitsPerEm_ = 1;
+    double lineGap_ = 0;
     cairo_font_face_t* cairoFace_ = nullptr;
-    hb_font_t* shaper_ = nullptr;
 };

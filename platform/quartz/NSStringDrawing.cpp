@@ -1,14 +1,10 @@
 #include "platform/quartz/NSStringDrawing.h"
 
-#include <cairo-ft.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 #include "platform/quartz/CGContext.h"
-#include "platform/quartz/CGFont.h"
 #include "platform/quartz/NSParagraphStyle.h"
 #include "platform/quartz/TextLayout.h"
 #include "platform/quartz/UIColor.h"
@@ -43,34 +39,19 @@ void drawLayout(const TextLayout& layout, CGPoint origin, CGFloat boxWidth,
         !std::isfinite(origin.y)) {
         return;
     }
-    const UIFont& font = *layout.font();
     NSTextAlignment alignment = alignmentOf(attributes);
-    std::vector<cairo_glyph_t> glyphs;
-    CGFloat baseline = origin.y + font.ascender();
-    for (const auto& line : layout.lines()) {
-        CGFloat x = origin.x + lineOffset(alignment, boxWidth, line.width);
-        for (const auto& glyph : line.glyphs) {
-            glyphs.push_back({glyph.glyph, x + glyph.x, baseline + glyph.y});
-        }
-        baseline += font.lineHeight();
-    }
-    if (glyphs.empty()) {
-        return;
-    }
     UIColor color = attributes.foregroundColor ? *attributes.foregroundColor : UIColor(0, 0, 0, 1);
+    CGFloat lineHeight = layout.font()->lineHeight();
     context->paint([&](cairo_t* cairo) {
-        cairo_set_font_face(cairo, font.graphicsFont()->cairoFontFace());
-        cairo_set_font_size(cairo, font.pointSize());
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        cairo_set_font_options(cairo, options);
-        cairo_font_options_destroy(options);
         cairo_set_source_rgba(
             cairo, std::clamp(color.red(), 0.0, 1.0), std::clamp(color.green(), 0.0, 1.0),
             std::clamp(color.blue(), 0.0, 1.0), std::clamp(color.alpha(), 0.0, 1.0));
-        cairo_show_glyphs(cairo, glyphs.data(), static_cast<int>(glyphs.size()));
+        CGFloat baseline = origin.y + layout.firstBaseline();
+        for (const auto& line : layout.lines()) {
+            CGFloat x = origin.x + lineOffset(alignment, boxWidth, line.width);
+            layout.showLine(cairo, line, {x, baseline});
+            baseline += lineHeight;
+        }
     });
 }
 
@@ -85,8 +66,7 @@ CGRect boundingRectWithSize(const std::string& text, CGSize size, unsigned optio
                             const NSStringAttributes& attributes) {
     if (!(options & NSStringDrawingUsesLineFragmentOrigin)) {
         TextLayout layout(text, attributes.font, kUnlimited);
-        CGFloat ascender = attributes.font ? attributes.font->ascender() : 0;
-        return {0, -ascender, layout.width(), layout.height()};
+        return {0, -layout.firstBaseline(), layout.width(), layout.height()};
     }
     TextLayout layout(text, attributes.font, size.width);
     return {0, 0, layout.width(), layout.height()};

@@ -28,8 +28,9 @@ CGSize sizeWithAttributes(const std::string& text, const NSStringAttributes& att
 // The size of the text laid out for the size's width; the height is not limited.
 CGRect boundingRectWithSize(const std::string& text, CGSize size, unsigned options,
                             const NSStringAttributes& attributes);
-// Lines wrapped at the rect's width, the first baseline one ascender below its top, each line
-// placed within the width by the alignment. Every line is drawn; the caller clips.
+// Lines wrapped at the rect's width, the first baseline one line gap and one ascender below its
+// top, each line placed within the width by the alignment. Every line is drawn; the caller
+// clips.
 void drawInRect(const std::string& text, CGRect rect, const NSStringAttributes& attributes);
 // One line per line break, from the point as the top left.
 void drawAtPoint(const std::string& text, CGPoint point, const NSStringAttributes& attributes);

@@ -1,37 +1,69 @@
 #include "platform/quartz/TextLayout.h"
 
-#include <algorithm>
+#include <pango/pangocairo.h>
 
-#include "platform/quartz/CGFont.h"
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/quartz/TextFontMap.h"
 #include "platform/quartz/UIFont.h"
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
-// Lets a line that fits exactly survive rounding.
+// Lets a line that fits exactly survive rounding to Pango's units.
 constexpr CGFloat kFitTolerance = 1e-6;
 
-bool isSpace(char32_t c) {
-    return c == U' ' || c == U'\t';
-}
-
-bool isLineBreak(char32_t c) {
-    return c == U'\n' || c == U'\r' || c == 0x2028 || c == 0x2029;
-}
-
-std::vector<std::u32string> splitParagraphs(const std::u32string& text) {
-    std::vector<std::u32string> paragraphs(1);
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (!isLineBreak(text[i])) {
-            paragraphs.back().push_back(text[i]);
-            continue;
+std::string encodeUTF8(const std::u32string& text) {
+    std::string utf8;
+    for (char32_t c : text) {
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else if (c < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            utf8 += static_cast<char>(0xE0 | (c >> 12));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xF0 | (c >> 18));
+            utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
         }
-        if (text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') {
-            ++i;
-        }
-        paragraphs.emplace_back();
     }
-    return paragraphs;
+    return utf8;
+}
+
+CGFloat points(int pangoUnits) {
+    return static_cast<CGFloat>(pangoUnits) / PANGO_SCALE;
+}
+
+// The byte offset in the text where the line's closing white space begins.
+int trimmedEnd(const char* text, const PangoLayoutLine* line) {
+    const char* start = text + line->start_index;
+    const char* end = start + line->length;
+    while (end > start) {
+        const char* previous = g_utf8_find_prev_char(start, end);
+        if (!previous || !g_unichar_isspace(g_utf8_get_char(previous))) {
+            break;
+        }
+        end = previous;
+    }
+    return static_cast<int>(end - text);
+}
+
+void setWidth(PangoLayout* layout, CGFloat width) {
+    if (std::isnan(width) || width == std::numeric_limits<CGFloat>::infinity() ||
+        width * PANGO_SCALE >= std::numeric_limits<int>::max()) {
+        pango_layout_set_width(layout, -1);
+        return;
+    }
+    CGFloat units = std::floor((width + kFitTolerance) * PANGO_SCALE);
+    pango_layout_set_width(layout, static_cast<int>(std::max<CGFloat>(0, units)));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
 }
 
 }  // namespace
@@ -77,88 +109,86 @@ TextLayout::TextLayout(const std::string& utf8, std::shared_ptr<UIFont> font, CG
     if (!font_ || utf8.empty()) {
         return;
     }
-    for (const std::u32string& paragraph : splitParagraphs(decodeUTF8(utf8))) {
-        layOutParagraph(paragraph, width);
-    }
+    layOut(encodeUTF8(decodeUTF8(utf8)), width);
 }
 
-void TextLayout::layOutParagraph(const std::u32string& paragraph, CGFloat width) {
-    size_t count = paragraph.size();
-    if (count == 0) {
-        lines_.emplace_back();
+void TextLayout::layOut(const std::string& text, CGFloat width) {
+    TextFontMap& map = TextFontMap::shared();
+    auto lock = map.lock();
+    PangoFontDescription* description = map.describe(*font_->graphicsFont(), font_->pointSize());
+    if (!description) {
         return;
     }
-    CGFloat size = font_->pointSize();
-    std::vector<CGFont::ShapedGlyph> glyphs = font_->graphicsFont()->shape(paragraph);
+    PangoLayout* layout = pango_layout_new(map.context());
+    pango_layout_set_font_description(layout, description);
+    pango_font_description_free(description);
+    setWidth(layout, width);
+    // A word broken between characters gets no hyphen.
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
 
-    // Advances gathered at the first code point of each cluster; breaks fall only there.
-    std::vector<CGFloat> clusterAdvance(count + 1, 0);
-    std::vector<bool> clusterStart(count + 1, false);
-    clusterStart[count] = true;
-    for (const auto& glyph : glyphs) {
-        size_t cluster = std::min<size_t>(glyph.cluster, count - 1);
-        clusterAdvance[cluster] += glyph.advance * size;
-        clusterStart[cluster] = true;
-    }
-    std::vector<CGFloat> offset(count + 1, 0);
-    for (size_t i = 0; i < count; ++i) {
-        offset[i + 1] = offset[i] + clusterAdvance[i];
-    }
-    auto trimmedEnd = [&](size_t start, size_t end) {
-        while (end > start && isSpace(paragraph[end - 1])) {
-            --end;
+    for (GSList* item = pango_layout_get_lines_readonly(layout); item; item = item->next) {
+        auto line = static_cast<const PangoLayoutLine*>(item->data);
+        int end = trimmedEnd(text.data(), line);
+        // White space that wrapped onto a line of its own hangs at the end of the line before.
+        if (end == line->start_index && line->length > 0 && !line->is_paragraph_start &&
+            !lines_.empty()) {
+            continue;
         }
-        return end;
-    };
-    auto widthOf = [&](size_t start, size_t end) {
-        return offset[trimmedEnd(start, end)] - offset[start];
-    };
-    auto fits = [&](size_t start, size_t end) {
-        return widthOf(start, end) <= width + kFitTolerance;
-    };
+        lines_.push_back(placeLine(*line, end));
+    }
+    g_object_unref(layout);
+}
 
-    size_t start = 0;
-    size_t glyphIndex = 0;
-    while (start < count) {
-        size_t end = 0;
-        for (size_t candidate = start + 1; candidate <= count; ++candidate) {
-            bool wordBreak = candidate == count ||
-                             (isSpace(paragraph[candidate - 1]) && !isSpace(paragraph[candidate]));
-            if (!wordBreak || !clusterStart[candidate] || trimmedEnd(start, candidate) == start) {
-                continue;
+// Glyphs from the line's left end; its width leaves out the glyphs of the closing white space,
+// which begins at the byte offset `end`.
+TextLayout::Line TextLayout::placeLine(const PangoLayoutLine& line, int end) {
+    Line placed;
+    CGFloat left = std::numeric_limits<CGFloat>::infinity();
+    CGFloat right = -left;
+    int pen = 0;
+    for (GSList* runs = line.runs; runs; runs = runs->next) {
+        auto run = static_cast<const PangoGlyphItem*>(runs->data);
+        cairo_scaled_font_t* scaled =
+            pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run->item->analysis.font));
+        // A font Cairo cannot use keeps its advances but draws nothing.
+        bool drawable = scaled && cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS;
+        std::size_t index = drawable ? fontIndex(scaled) : 0;
+        for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+            const PangoGlyphInfo& info = run->glyphs->glyphs[i];
+            int advance = info.geometry.width;
+            if (run->item->offset + run->glyphs->log_clusters[i] < end) {
+                left = std::min(left, points(pen));
+                right = std::max(right, points(pen + advance));
             }
-            if (!fits(start, candidate)) {
-                break;
+            if (drawable && !(info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) &&
+                info.glyph != PANGO_GLYPH_EMPTY) {
+                placed.glyphs.push_back({info.glyph, points(pen + info.geometry.x_offset),
+                                         points(info.geometry.y_offset), index});
             }
-            end = candidate;
+            pen += advance;
         }
-        if (end == 0) {
-            end = start + 1;
-            while (end < count && !clusterStart[end]) {
-                ++end;
-            }
-            for (size_t candidate = end + 1; candidate <= count; ++candidate) {
-                if (!clusterStart[candidate]) {
-                    continue;
-                }
-                if (!fits(start, candidate)) {
-                    break;
-                }
-                end = candidate;
-            }
-        }
-
-        Line line;
-        line.width = widthOf(start, end);
-        CGFloat pen = 0;
-        for (; glyphIndex < glyphs.size() && glyphs[glyphIndex].cluster < end; ++glyphIndex) {
-            const auto& glyph = glyphs[glyphIndex];
-            line.glyphs.push_back({glyph.glyph, pen + glyph.xOffset * size, -glyph.yOffset * size});
-            pen += glyph.advance * size;
-        }
-        lines_.push_back(std::move(line));
-        start = end;
     }
+    if (left <= right) {
+        placed.width = right - left;
+        for (Glyph& glyph : placed.glyphs) {
+            glyph.x -= left;
+        }
+    }
+    return placed;
+}
+
+std::size_t TextLayout::fontIndex(cairo_scaled_font_t* font) {
+    for (std::size_t i = 0; i < fonts_.size(); ++i) {
+        if (fonts_[i].get() == font) {
+            return i;
+        }
+    }
+    fonts_.emplace_back(cairo_scaled_font_reference(font), cairo_scaled_font_destroy);
+    return fonts_.size() - 1;
 }
 
 CGFloat TextLayout::width() const {
@@ -171,4 +201,34 @@ CGFloat TextLayout::width() const {
 
 CGFloat TextLayout::height() const {
     return font_ ? font_->lineHeight() * static_cast<CGFloat>(lines_.size()) : 0;
+}
+
+CGFloat TextLayout::firstBaseline() const {
+    return font_ ? font_->leading() + font_->ascender() : 0;
+}
+
+void TextLayout::showLine(cairo_t* cairo, const Line& line, CGPoint baselineStart) const {
+    std::vector<cairo_glyph_t> glyphs;
+    for (std::size_t font = 0; font < fonts_.size(); ++font) {
+        glyphs.clear();
+        for (const Glyph& glyph : line.glyphs) {
+            if (glyph.font == font) {
+                glyphs.push_back(
+                    {glyph.glyph, baselineStart.x + glyph.x, baselineStart.y + glyph.y});
+            }
+        }
+        if (glyphs.empty()) {
+            continue;
+        }
+        cairo_scaled_font_t* scaled = fonts_[font].get();
+        cairo_matrix_t matrix;
+        cairo_scaled_font_get_font_matrix(scaled, &matrix);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_scaled_font_get_font_options(scaled, options);
+        cairo_set_font_face(cairo, cairo_scaled_font_get_font_face(scaled));
+        cairo_set_font_matrix(cairo, &matrix);
+        cairo_set_font_options(cairo, options);
+        cairo_font_options_destroy(options);
+        cairo_show_glyphs(cairo, glyphs.data(), static_cast<int>(glyphs.size()));
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cairo.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,19 +10,26 @@
 #include "platform/quartz/CGGeometry.h"
 
 class UIFont;
+typedef struct _PangoLayoutLine PangoLayoutLine;
 
-// Text in one font broken into lines: at line breaks, and greedily at spaces so that each line
-// fits the width (a word wider than the width is broken between characters). Every line takes
-// at least one character, so no width makes it stall. Bytes that are not UTF-8 count as U+FFFD.
+// Text in one font laid out in lines by Pango: shaped, with fallback fonts from the system for
+// characters the font lacks, in the order Unicode's bidirectional algorithm gives, and broken by
+// Unicode's line-breaking rules so that each line fits the width (a word wider than the width
+// is broken between characters). Every line takes at least one character, so no width makes it
+// stall. Lines are placed by the font's own metrics, one line height apart, whichever fallback
+// fonts they hold. Bytes that are not UTF-8 count as U+FFFD.
 class TextLayout {
 public:
     struct Glyph {
         std::uint32_t glyph;
-        // From the line's start and its baseline, in points, y downwards.
+        // From the line's left end and its baseline, in points, y downwards.
         CGFloat x;
         CGFloat y;
+        // Which of the layout's fonts holds the glyph.
+        std::size_t font = 0;
     };
     struct Line {
+        // In visual order, left to right.
         std::vector<Glyph> glyphs;
         // Without the spaces that end the line.
         CGFloat width = 0;
@@ -35,12 +44,21 @@ public:
     CGFloat width() const;
     // One line height per line.
     CGFloat height() const;
+    // From the top of the first line to its baseline: the font's line gap and its ascender.
+    CGFloat firstBaseline() const;
+    // Paints the line's glyphs with the Cairo state's source, its baseline's left end at the
+    // point in the state's user space.
+    void showLine(cairo_t* cairo, const Line& line, CGPoint baselineStart) const;
 
     static std::u32string decodeUTF8(const std::string& utf8);
 
 private:
-    void layOutParagraph(const std::u32string& paragraph, CGFloat width);
+    void layOut(const std::string& validUTF8, CGFloat width);
+    Line placeLine(const PangoLayoutLine& line, int end);
+    std::size_t fontIndex(cairo_scaled_font_t* font);
 
     std::shared_ptr<UIFont> font_;
     std::vector<Line> lines_;
+    // Referenced, so that they outlive Pango's caches.
+    std::vector<std::shared_ptr<cairo_scaled_font_t>> fonts_;
 };

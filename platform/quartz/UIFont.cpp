@@ -62,6 +62,10 @@ CGFloat UIFont::descender() const {
     return graphicsFont_->descender() * pointSize_;
 }
 
+CGFloat UIFont::leading() const {
+    return graphicsFont_->lineGap() * pointSize_;
+}
+
 CGFloat UIFont::lineHeight() const {
     return graphicsFont_->lineHeight() * pointSize_;
 }

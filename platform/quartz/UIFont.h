@@ -19,9 +19,15 @@ public:
 
     const std::string& fontName() const { return fontName_; }
     CGFloat pointSize() const { return pointSize_; }
+    // From the font's horizontal header.
     CGFloat ascender() const;
     // Negative: below the baseline.
     CGFloat descender() const;
+    // The line gap, which text places above a line's ascender: fonts made for phones carry
+    // none, and in the stand-in bold, whose ascender is only its capital height, it is the
+    // room its accents and an even centring of its digits need.
+    CGFloat leading() const;
+    // Ascender, descender and leading.
     CGFloat lineHeight() const;
     const std::shared_ptr<CGFont>& graphicsFont() const { return graphicsFont_; }
 

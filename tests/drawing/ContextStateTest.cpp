@@ -49,6 +49,13 @@ TEST_P(ArtworkRoutine, LeavesTheContextStateAsItFoundIt) {
     UIGraphicsEndImageContext();
 }
 
+// Outside a drawing pass there is nothing to draw into; no routine may reach for a context.
+TEST_P(ArtworkRoutine, DrawsNothingAndReturnsWithoutACurrentContext) {
+    ASSERT_FALSE(UIGraphicsGetCurrentContext());
+    GetParam().draw();
+    EXPECT_FALSE(UIGraphicsGetCurrentContext());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Routines, ArtworkRoutine,
     testing::Values(

@@ -24,15 +24,16 @@ class ShieldTest : public testing::TestWithParam<CGFloat> {
 protected:
     void SetUp() override { KitArtwork::useKitFonts(); }
 
-    std::shared_ptr<UIImage> shield(const std::function<void()>& draw) const {
-        return ImageProbe::render({48, 48}, GetParam(), [&](CGContext&) { draw(); });
+    std::shared_ptr<UIImage> shield(const std::function<void()>& draw,
+                                    CGSize size = {48, 48}) const {
+        return ImageProbe::render(size, GetParam(), [&](CGContext&) { draw(); });
     }
 
-    // The box of the pixels where the number changed the shield.
+    // The box of the pixels where the number changed the shield, in a context of the size.
     std::optional<CGRect> numberInk(const std::function<void(const std::string&)>& draw,
-                                    const std::string& number) const {
-        auto bare = shield([&] { draw(""); });
-        auto numbered = shield([&] { draw(number); });
+                                    const std::string& number, CGSize size = {48, 48}) const {
+        auto bare = shield([&] { draw(""); }, size);
+        auto numbered = shield([&] { draw(number); }, size);
         std::optional<CGRect> box;
         CGFloat s = GetParam();
         for (int y = 0; y < numbered->pixelHeight(); ++y) {
@@ -101,11 +102,14 @@ TEST_P(ShieldTest, InterstateHasARedBandAWhiteStripeAndABlueField) {
 
 TEST_P(ShieldTest, CANumberStartsAtTheBoxTopAndIsNeverClipped) {
     auto draw = [](const std::string& number) { Kit::drawCAHighway(number); };
-    auto oneLine = numberInk(draw, "88");
-    auto threeLines = numberInk(draw, "88 88 88 88 88");
+    // Taller than the shield, so that lines below it show.
+    auto oneLine = numberInk(draw, "88", {48, 96});
+    auto threeLines = numberInk(draw, "88 88 88 88 88", {48, 96});
     ASSERT_TRUE(oneLine && threeLines);
     EXPECT_NEAR(threeLines->minY(), oneLine->minY(), 0.01);
-    EXPECT_NEAR(oneLine->minY(), 14, 1.2);
+    // The first line hangs from the rect's top and one line ends inside the rect.
+    EXPECT_GT(oneLine->minY(), 14);
+    EXPECT_LT(oneLine->maxY(), 40);
     EXPECT_GT(threeLines->maxY(), 41);
 }
 
@@ -118,10 +122,11 @@ TEST_P(ShieldTest, USAndInterstateNumbersAreCentredAndCutAtTheirBoxes) {
     };
     for (const Case& c : {Case{[](const std::string& n) { Kit::drawUSHighway(n); }, 11},
                           Case{[](const std::string& n) { Kit::drawInterstate(n); }, 12}}) {
+        // A digit's ink sits on the box's middle, whole: the line's middle is the box's.
         auto single = numberInk(c.draw, "1");
         ASSERT_TRUE(single);
-        CGFloat baseline = c.boxTop + (26 - font->lineHeight()) / 2 + font->ascender();
-        EXPECT_NEAR(single->maxY(), baseline, 0.6);
+        EXPECT_NEAR(single->midY(), c.boxTop + 13, 0.8);
+        EXPECT_GT(single->minY(), c.boxTop + 0.5);
 
         auto wrapped = numberInk(c.draw, "888 888");
         ASSERT_TRUE(wrapped);

@@ -200,8 +200,9 @@ TEST_F(LiveDisplayLayers, BannerDrawsItsBarAndTheShieldOnlyWithAHighway) {
     auto sign = Kit::imageOfUSHighway("50");
     const CGRect signBox{80, 16, 48, 48};
     EXPECT_GT(ImageProbe::countInk(*withShield, signBox, 1), 0);
-    // The shield's own pixels sit in the sign box.
-    EXPECT_EQ(ImageProbe::at(*withShield, 80 + 24, 16 + 24), ImageProbe::at(*sign, 24, 24));
+    // The shield's own pixels sit in the sign box (probed on its white, clear of the number,
+    // which the 1x render blends with its neighbours).
+    EXPECT_EQ(ImageProbe::at(*withShield, 80 + 6, 16 + 30), ImageProbe::at(*sign, 6, 30));
     EXPECT_NE(withShield->pngData(), plain->pngData());
 }
 

@@ -93,7 +93,9 @@ TEST_F(StringTruncation, ResultAlwaysFitsAndIsTheLongestCandidate) {
 TEST_F(StringTruncation, KeepsOrDropsComposedCharactersWhole) {
     const std::string decomposed = "Cafe\u0301 Ole\u0301";  // e + combining acute, twice
     const std::string flags = "AB\U0001F1FA\U0001F1F8\U0001F1E9\U0001F1EA";
-    for (const std::string& text : {decomposed, flags}) {
+    const std::string conjuncts =
+        "\u092e\u093e\u0930\u094d\u0917 \u0915\u094d\u0937\u0947\u0924\u094d\u0930";
+    for (const std::string& text : {decomposed, flags, conjuncts}) {
         const auto starts = graphemeClusterStarts(text);
         for (CGFloat to = 0; to < width(text); to += 2) {
             const std::string result = truncate(text, to, attributes);
@@ -126,6 +128,10 @@ TEST(GraphemeClusters, GroupsWhatReadsAsOneCharacter) {
         {"\u1100\u1161\u11A8x", {0, 9}},                           // Hangul jamo syllable
         {"\uAC00\u11A8\uAC01", {0, 6}},                            // LV + T, then LVT
         {"\u0915\u093F", {0}},                                     // Devanagari spacing vowel sign
+        {"\u0915\u094D\u0937\u093Ex", {0, 12}},                    // Devanagari conjunct
+        {"\u0600\u0661\u0662", {0, 4}},                            // Arabic prepended mark
+        {"\u0E01\u0E33\u0E02", {0, 6}},                            // Thai spacing vowel
+        {"\xFF\u0301", {0, 1}},                                    // a mark after a stray byte
         {"\xFF"
          "a\xC3",
          {0, 1, 2}},           // stray bytes stand alone

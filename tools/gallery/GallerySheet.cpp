@@ -70,6 +70,56 @@ GallerySheet::GallerySheet() {
                                                                 Kit::imageOfExitRight(), 250);
                        }},
                       {"Progress bar", {320, 80}, [] { Kit::drawRouteProgress(); }}}});
+    rows_.push_back({"Names in other scripts",
+                     {{"Japanese street",
+                       {320, 80},
+                       [] {
+                           Kit::drawVisualTurnIndicatorWithSign(
+                               {0, 0, 320, 80}, Kit::zVGreen(), Kit::imageOfCAHighway("\u4e00"),
+                               Kit::imageOfTurnLeft(), 120, "\u6771\u4eac\u99c5\u524d",
+                               "0.3 miles");
+                       }},
+                      {"Arabic street, right to left",
+                       {320, 80},
+                       [] {
+                           Kit::drawVisualTurnIndicator({0, 0, 320, 80}, Kit::zVYellow(),
+                                                        Kit::imageOfSlightRight(), 200,
+                                                        "\u0634\u0627\u0631\u0639 "
+                                                        "\u0627\u0644\u0645\u0644\u0643 "
+                                                        "\u0641\u0647\u062f",
+                                                        "1.2 miles");
+                       }},
+                      {"Hebrew address", {320, 80}, [] {
+                           Kit::drawRouteProgress(
+                               {0, 0, 320, 80}, 90, "22 min", "Arrive 9:12pm  \u00b7  8.2 miles",
+                               "\u05e8\u05d7\u05d5\u05d1 \u05d4\u05e8\u05e6\u05dc 12, "
+                               "\u05ea\u05dc \u05d0\u05d1\u05d9\u05d1");
+                       }}}});
+    rows_.push_back({"",
+                     {{"Mixed name",
+                       {320, 80},
+                       [] {
+                           Kit::drawVisualTurnIndicatorWithSign(
+                               {0, 0, 320, 80}, Kit::zVRed(), Kit::imageOfUSHighway("\u0666\u0666"),
+                               Kit::imageOfExitRight(), 300, "Route 66 \u0634\u0627\u0631\u0639",
+                               "500 feet");
+                       }},
+                      {"Devanagari street",
+                       {320, 80},
+                       [] {
+                           Kit::drawVisualTurnIndicator(
+                               {0, 0, 320, 80}, Kit::zVGreen(), Kit::imageOfForward(), 60,
+                               "\u092e\u0939\u093e\u0924\u094d\u092e\u093e "
+                               "\u0917\u093e\u0902\u0927\u0940 \u092e\u093e\u0930\u094d\u0917",
+                               "2.0 miles");
+                       }},
+                      {"Thai address", {320, 80}, [] {
+                           Kit::drawRouteProgress(
+                               {0, 0, 320, 80}, 250, "5 min", "Arrive 9:12pm  \u00b7  1.1 miles",
+                               "\u0e16\u0e19\u0e19\u0e2a\u0e38\u0e02\u0e38\u0e21"
+                               "\u0e27\u0e34\u0e17, \u0e01\u0e23\u0e38\u0e07\u0e40"
+                               "\u0e17\u0e1e");
+                       }}}});
     rows_.push_back({"Navigation buttons",
                      {{"Stop navigation", {330, 76}, [] { Kit::drawStopNavigationButton(); }},
                       {"Stop navigation, highlighted",

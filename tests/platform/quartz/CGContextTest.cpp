@@ -57,6 +57,32 @@ TEST_P(CGContextAtScale, BlurSpreadsTheShadowByPointsNotPixels) {
     EXPECT_LT(ImageProbe::alphaAt(*image, 28, 15), 8);
 }
 
+// Only the drawn ink is blurred, so a shape's shadow cannot depend on how large the context
+// around it is; a shape just outside the clip still casts its shadow into it.
+TEST_P(CGContextAtScale, ShadowIsTheSameInALargeContextAndReachesInFromOutsideTheClip) {
+    auto draw = [](CGContext& context) {
+        context.clipToRect({10, 0, 30, 40});
+        context.setShadow({3, 2}, 4, UIColor::colorWithRed(0, 0, 1, 1));
+        context.setFillColor({1, 0, 0, 1});
+        context.fillRect({14, 10, 12, 8});
+        context.fillRect({2, 20, 6, 6});
+    };
+    auto small = ImageProbe::render({40, 40}, GetParam(), draw);
+    auto large = ImageProbe::render({400, 800}, GetParam(), draw);
+    ASSERT_TRUE(small && large);
+    int differing = 0;
+    for (int y = 0; y < small->pixelHeight(); ++y) {
+        for (int x = 0; x < small->pixelWidth(); ++x) {
+            auto a = *small->pixelAt(x, y), b = *large->pixelAt(x, y);
+            differing += std::abs(a.alpha - b.alpha) > 1 || std::abs(a.blue - b.blue) > 1;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(ImageProbe::alphaAt(*large, 28, 14), 40);
+    EXPECT_GT(ImageProbe::alphaAt(*large, 10.5, 25), 40);
+    EXPECT_EQ(ImageProbe::alphaAt(*large, 5, 23), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, CGContextAtScale, testing::Values(1.0, 4.0));
 
 TEST(CGContext, SavedStateHoldsColoursShadowTransformAndClip) {

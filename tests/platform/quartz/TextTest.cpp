@@ -28,6 +28,13 @@ std::shared_ptr<UIFont> lato(CGFloat size) {
     return UIFont::fontWithName("Lato-Regular", size);
 }
 
+std::shared_ptr<UIFont> platformFont(const std::string& name, CGFloat size) {
+    if (name != "HelveticaNeue-Bold") {
+        EXPECT_TRUE(ImageProbe::ensureFontRegistered(kLatoDirectory + name + ".ttf"));
+    }
+    return UIFont::fontWithName(name, size);
+}
+
 NSStringAttributes attributes(std::shared_ptr<UIFont> font,
                               NSTextAlignment alignment = NSTextAlignment::left) {
     auto style = NSParagraphStyle::paragraphStyle();
@@ -69,6 +76,30 @@ TEST(UIFont, OnlyRegisteredFontsAndThePlatformBoldAreKnown) {
     EXPECT_FALSE(UIFont::fontWithName("HelveticaNeue-Bold", 0));
     EXPECT_FALSE(UIFont::fontWithName("HelveticaNeue-Bold", -3));
     EXPECT_FALSE(UIFont::fontWithName("HelveticaNeue-Bold", NAN));
+}
+
+// Text is set in the very face that was asked for, not in a system font that shares its name or
+// in a fallback: each letter measures the face's own advance.
+TEST(NSStringDrawing, MeasuresInTheRequestedFaceItself) {
+    for (const std::string name : {"Lato-Regular", "Lato-Bold", "HelveticaNeue-Bold"}) {
+        auto font = platformFont(name, 40);
+        ASSERT_TRUE(font) << name;
+        cairo_matrix_t size, identity;
+        cairo_matrix_init_scale(&size, 40, 40);
+        cairo_matrix_init_identity(&identity);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_scaled_font_t* face = cairo_scaled_font_create(font->graphicsFont()->cairoFontFace(),
+                                                             &size, &identity, options);
+        cairo_font_options_destroy(options);
+        for (const std::string letter : {"H", "I", "M", "o", "w"}) {
+            cairo_text_extents_t extents;
+            cairo_scaled_font_text_extents(face, letter.c_str(), &extents);
+            EXPECT_NEAR(sizeWithAttributes(letter, attributes(font)).width, extents.x_advance, 0.01)
+                << name << " " << letter;
+        }
+        cairo_scaled_font_destroy(face);
+    }
 }
 
 struct DecodeCase {
@@ -117,14 +148,20 @@ TEST(TextLayout, WrapsGreedilyAtSpacesAndBreaksWordsTooLongForALine) {
 
 TEST(TextLayout, EveryWidthEndsWithEveryCharacterPlaced) {
     auto font = lato(20);
-    for (CGFloat width : {0.0, -5.0, std::numeric_limits<CGFloat>::quiet_NaN(), 1e-9}) {
-        TextLayout layout("abc de\xff", font, width);
+    struct Case {
+        CGFloat width;
+        // The space draws nothing when it ends a line.
+        size_t glyphs;
+    };
+    for (Case c : {Case{0.0, 6}, Case{-5.0, 6}, Case{std::numeric_limits<CGFloat>::quiet_NaN(), 7},
+                   Case{1e-9, 6}}) {
+        TextLayout layout("abc de\xff", font, c.width);
         size_t glyphs = 0;
         for (const auto& line : layout.lines()) {
             EXPECT_FALSE(line.glyphs.empty());
             glyphs += line.glyphs.size();
         }
-        EXPECT_EQ(glyphs, 7u) << "width " << width;
+        EXPECT_EQ(glyphs, c.glyphs) << "width " << c.width;
     }
 }
 
@@ -142,6 +179,110 @@ TEST(NSStringDrawing, MeasuresOneLineHeightPerLine) {
     EXPECT_DOUBLE_EQ(measure("Go\nGone").size.width, sizeWithAttributes("Gone", attrs).width);
     EXPECT_DOUBLE_EQ(measure("Go   ").size.width, sizeWithAttributes("Go", attrs).width);
     EXPECT_EQ(sizeWithAttributes("Go", {}), (CGSize{0, 0}));
+}
+
+// The horizontal header's ascender leaves room above accented capitals, and a line's gap lies
+// above it, so the ink of one line lies inside its line height. (The stand-in bold, which only
+// ever shows numbers, has a header ascender of its capital height: its accents rise a little
+// above the gap.)
+TEST(NSStringDrawing, InkOfAccentedCapitalsDigitsAndDescendersLiesWithinTheLine) {
+    struct Case {
+        std::string font;
+        std::string text;
+    };
+    const std::string accented = "\u00c9\u00d6\u00c5\u00c2";
+    for (const Case& c :
+         {Case{"Lato-Bold", accented}, Case{"Lato-Bold", "0123456789"}, Case{"Lato-Bold", "gjpqy"},
+          Case{"Lato-Regular", accented}, Case{"Lato-Regular", "gjpqy"},
+          Case{"HelveticaNeue-Bold", "0123456789"}, Case{"HelveticaNeue-Bold", "gjpqy"}}) {
+        const std::string& name = c.font;
+        const std::string& text = c.text;
+        auto font = platformFont(name, 40);
+        ASSERT_TRUE(font) << name;
+        {
+            auto image = ImageProbe::render({400, 100}, 2, [&](CGContext&) {
+                drawInRect(text, {10, 10, 380, 80}, attributes(font));
+            });
+            auto ink = ImageProbe::inkBounds(*image, 64);
+            ASSERT_TRUE(ink) << name << " " << text;
+            EXPECT_GT(ink->minY(), 10.5) << name << " " << text;
+            EXPECT_LT(ink->maxY(), 10 + font->lineHeight() - 0.5) << name << " " << text;
+        }
+    }
+}
+
+// "Right" and "left" of the ink of a text and of the same text without its first letter: in a
+// right-to-left run the first letter is the rightmost one, so the rest keeps its place on the
+// left and every one of its inked pixels is inked in the whole text as well.
+double sharedInk(const std::string& whole, const std::string& rest) {
+    auto font = UIFont::fontWithName("Lato-Regular", 30);
+    auto render = [&](const std::string& text) {
+        return ImageProbe::render({300, 50}, 2, [&](CGContext&) {
+            drawInRect(text, {10, 5, 280, 40}, attributes(font));
+        });
+    };
+    auto wholeImage = render(whole);
+    auto restImage = render(rest);
+    int inRest = 0, inBoth = 0;
+    for (int y = 0; y < restImage->pixelHeight(); ++y) {
+        for (int x = 0; x < restImage->pixelWidth(); ++x) {
+            if (restImage->pixelAt(x, y)->alpha >= 128) {
+                ++inRest;
+                inBoth += wholeImage->pixelAt(x, y)->alpha >= 128;
+            }
+        }
+    }
+    return inRest == 0 ? 0 : static_cast<double>(inBoth) / inRest;
+}
+
+TEST(NSStringDrawing, RightToLeftTextRunsRightToLeftAndMixedTextInUnicodeOrder) {
+    lato(30);
+    struct Case {
+        std::string whole;
+        std::string withoutFirstLetter;
+    };
+    // Hebrew, and Arabic letters that join nothing after them, so no letter changes its shape.
+    for (const Case& c :
+         {Case{"\u05e9\u05dc\u05d5\u05dd", "\u05dc\u05d5\u05dd"},
+          Case{"\u062f\u0627\u0631", "\u0627\u0631"},
+          Case{"Route 66 \u05e9\u05dc\u05d5\u05dd", "Route 66 \u05dc\u05d5\u05dd"}}) {
+        EXPECT_GT(sharedInk(c.whole, c.withoutFirstLetter), 0.97) << c.whole;
+    }
+    // Left to right the first letter is the leftmost, and removing it moves the rest.
+    EXPECT_LT(sharedInk("Lom", "om"), 0.7);
+}
+
+TEST(NSStringDrawing, CharactersTheFontLacksDrawInAFallbackFont) {
+    auto font = lato(24);
+    for (const std::string text :
+         {"\u6771\u4eac\u99c5", "\u0634\u0627\u0631\u0639", "\u05e8\u05d7\u05d5\u05d1",
+          "\u092e\u093e\u0930\u094d\u0917", "\u0e16\u0e19\u0e19"}) {
+        auto image = ImageProbe::render({200, 60}, 2, [&](CGContext&) {
+            drawInRect(text, {10, 10, 180, 40}, attributes(font));
+        });
+        auto ink = ImageProbe::inkBounds(*image);
+        ASSERT_TRUE(ink) << text;
+        EXPECT_GT(ImageProbe::countInk(*image, *ink), 60) << text;
+        EXPECT_NEAR(sizeWithAttributes(text, attributes(font)).width, ink->width(), 6) << text;
+    }
+}
+
+TEST(TextLayout, BreaksLinesByUnicodeRulesNotOnlyAtSpaces) {
+    auto font = lato(20);
+    struct Case {
+        std::string text;
+        std::string firstLine;
+    };
+    // After a hyphen and between ideographs a line may end.
+    for (const Case& c :
+         {Case{"North-Western", "North-"}, Case{"\u6771\u4eac\u99c5\u524d", "\u6771\u4eac"}}) {
+        CGFloat firstWidth = sizeWithAttributes(c.firstLine, attributes(font)).width;
+        TextLayout layout(c.text, font, firstWidth + 0.5);
+        ASSERT_GE(layout.lines().size(), 2u) << c.text;
+        EXPECT_NEAR(layout.lines()[0].width,
+                    sizeWithAttributes(c.firstLine, attributes(font)).width, 0.01)
+            << c.text;
+    }
 }
 
 class TextDrawingAtScale : public testing::TestWithParam<CGFloat> {};
