@@ -9,6 +9,7 @@
 #include "guidance/ZVLocationManager.h"
 #include "guidance/ZVRouteTelemetryVoiceSpeaker.h"
 #include "platform/mapkit/MKMapPoint.h"
+#include "routing/ZVRoutePointTables.h"
 
 namespace {
 
@@ -107,7 +108,12 @@ bool ZVRouteTelemetry::hasCurrentPoint() const {
 }
 
 CLLocationCoordinate2D ZVRouteTelemetry::coordinateOfPoint(std::int64_t index) const {
-    return hasPoint(index) ? route_->points()[index]->coordinate() : CLLocationCoordinate2D{0, 0};
+    return tables().coordinate(index);
+}
+
+const ZVRoutePointTables& ZVRouteTelemetry::tables() const {
+    static const ZVRoutePointTables noPoints({});
+    return route_ ? route_->pointTables() : noPoints;
 }
 
 void ZVRouteTelemetry::didUpdateLocationsHandler(const Notification& notification) {
@@ -269,35 +275,17 @@ void ZVRouteTelemetry::announceNextTurn() {
 }
 
 double ZVRouteTelemetry::remainingTravelTime() const {
-    double seconds = 0;
-    for (std::int64_t index = std::max<std::int64_t>(0, currentPointIndex_); index < pointCount();
-         ++index) {
-        seconds += route_->points()[index]->travelTimeInSeconds().value_or(0);
-    }
-    return seconds;
-}
-
-double ZVRouteTelemetry::distanceBetweenPoints(std::int64_t from, std::int64_t to) const {
-    double meters = 0;
-    for (std::int64_t index = std::max<std::int64_t>(0, from); index < to; ++index) {
-        meters += CLGreatCircleDistance(coordinateOfPoint(index), coordinateOfPoint(index + 1));
-    }
-    return meters;
+    return tables().travelTimeFrom(currentPointIndex_);
 }
 
 std::optional<std::int64_t> ZVRouteTelemetry::indexOfLastTurnBehind() const {
-    for (std::int64_t index = std::min(currentPointIndex_, pointCount() - 1); index >= 1; --index) {
-        if (route_->points()[index]->turn()) {
-            return index;
-        }
-    }
-    return std::nullopt;
+    return tables().lastTurnFrom(currentPointIndex_);
 }
 
 double ZVRouteTelemetry::distanceFromLastTurnToNextTurn() const {
     const std::int64_t from = indexOfLastTurnBehind().value_or(0);
     const std::int64_t to = indexOfNextPointWithTurn().value_or(pointCount() - 1);
-    return distanceBetweenPoints(from, to);
+    return tables().distanceAlong(from, to);
 }
 
 std::shared_ptr<ZVPoint> ZVRouteTelemetry::lastPoint() const {
@@ -319,13 +307,7 @@ bool ZVRouteTelemetry::isOnHighway() const {
 }
 
 std::optional<std::int64_t> ZVRouteTelemetry::indexOfNextPointWithTurn() const {
-    for (std::int64_t index = std::max<std::int64_t>(0, currentPointIndex_); index < pointCount();
-         ++index) {
-        if (route_->points()[index]->turn()) {
-            return index;
-        }
-    }
-    return std::nullopt;
+    return tables().nextTurnFrom(currentPointIndex_);
 }
 
 bool ZVRouteTelemetry::hasArrived() const {
@@ -342,7 +324,7 @@ std::optional<double> ZVRouteTelemetry::remainingDistanceToPoint(std::int64_t in
         return std::nullopt;
     }
     return distance(*location, coordinateOfPoint(currentPointIndex_)) +
-           distanceBetweenPoints(currentPointIndex_, std::min(index, pointCount() - 1));
+           tables().distanceAlong(currentPointIndex_, index);
 }
 
 void ZVRouteTelemetry::post(const std::string& name, UserInfo userInfo) {

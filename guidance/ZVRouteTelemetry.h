@@ -15,6 +15,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "routing/ZVRoute.h"
 
+class ZVRoutePointTables;
+
 // Posted on the default centre with the telemetry as object (its ZVRouteTelemetry pointer).
 inline const std::string ZVRouteTelemetryInitializedNotification =
     "ZVRouteTelemetryInitializedNotification";
@@ -55,7 +57,8 @@ inline const std::string ZVRouteTelemetryUserInfoTurnPointIndex = "userInfoTurnP
 // the current point (the end of the segment last matched, the point the vehicle heads for),
 // keeps the status, speaks the prompts of each point the vehicle heads for, detects arrival on
 // the final segment and posts all of it. Everything happens on the main thread, inside the
-// location source's post.
+// location source's post. Every derived value is a look-up in the route's shared tables, so a fix
+// costs the same on a route of any length.
 class ZVRouteTelemetry : public std::enable_shared_from_this<ZVRouteTelemetry> {
 public:
     inline static constexpr double offRouteDistance = 40.0;
@@ -92,7 +95,7 @@ public:
     // (0, 0) for an index outside the route, as for a point without a numeric coordinate.
     CLLocationCoordinate2D coordinateOfPoint(std::int64_t index) const;
 
-    // Derived values, computed anew on every read.
+    // Derived values, read from the route's tables on every read.
     // Seconds: the travel times from the current point to the last, the current one included.
     double remainingTravelTime() const;
     // Metres along the route from the last turn behind (or the start) to the next turn (or the
@@ -124,9 +127,9 @@ private:
     void setCurrentPointIndex(std::int64_t index);
     void speakPrompts(std::int64_t index) const;
     void announceNextTurn();
-    double distanceBetweenPoints(std::int64_t from, std::int64_t to) const;
     std::optional<std::int64_t> indexOfLastTurnBehind() const;
     bool hasPoint(std::int64_t index) const;
+    const ZVRoutePointTables& tables() const;
     void post(const std::string& name, UserInfo userInfo = {});
 
     ZVRouteTelemetryStatus status_ = ZVRouteTelemetryStatus::initial;

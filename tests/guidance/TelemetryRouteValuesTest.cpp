@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/ZVGeometry.h"
 #include "tests/guidance/TelemetryFixtures.h"
+#include "tests/support/kit/RouteWalk.h"
 
 namespace {
 
@@ -59,6 +61,59 @@ TEST_F(TelemetryTest, WithoutTurnsTheTurnSpanIsTheWholeRouteAndNothingIsAHighway
     EXPECT_FALSE(telemetry->isOnHighway());
     EXPECT_FALSE(telemetry->indexOfNextPointWithTurn());
     EXPECT_EQ(telemetry->remainingTravelTime(), 0) << "points without a travel time count 0 s";
+}
+
+// Twelve points with uneven travel times (some missing or not numbers), turns onto arterials and
+// highways, a null turn and a last point whose latitude is text.
+std::vector<nlohmann::json> unevenRoute(bool withTurns) {
+    auto points = linePoints(12);
+    const nlohmann::json travelTimes = {0.1, 0.2, 1e16, nullptr, "30", 0.3,
+                                        3.7, 0.7, 1.1,  true,    2.9,  0.1};
+    for (std::size_t index = 0; index < points.size(); ++index) {
+        if (!travelTimes[index].is_null()) {
+            points[index]["t"] = travelTimes[index];
+        }
+    }
+    if (withTurns) {
+        points[0] = withTurn(points[0], "highway");
+        points[3] = withTurn(points[3], "arterial");
+        points[4] = withTurn(points[4], "localhighway");
+        points[8] = withTurn(points[8], "highway");
+    }
+    points[6]["turn"] = nullptr;
+    points[11]["lat"] = "34.0108";
+    return points;
+}
+
+TEST_F(TelemetryTest, DerivedValuesEqualAWalkOfTheRouteAtEveryPoint) {
+    for (const bool withTurns : {true, false}) {
+        SCOPED_TRACE(withTurns ? "with turns" : "without turns");
+        const auto points = unevenRoute(withTurns);
+        const RouteWalk walk(points);
+        follow(points);
+        // The window reaches the final segment, towards (0, 0), only after point 6.
+        for (std::int64_t current = 1; current <= 6; ++current) {
+            SCOPED_TRACE(current);
+            drive(midpoint(linePoint(static_cast<double>(current) - 1), linePoint(current)));
+            ASSERT_EQ(telemetry->currentPointIndex(), current);
+            const auto nextTurn = walk.nextTurnFrom(current);
+            const auto lastTurn = walk.lastTurnFrom(current);
+            EXPECT_EQ(telemetry->remainingTravelTime(), walk.travelTimeFrom(current));
+            EXPECT_EQ(telemetry->indexOfNextPointWithTurn(), nextTurn);
+            EXPECT_EQ(telemetry->distanceFromLastTurnToNextTurn(),
+                      walk.distanceFromLastTurnToNextTurn(current));
+            EXPECT_EQ(telemetry->isOnHighway(), lastTurn && (*lastTurn == 4 || *lastTurn == 8));
+            const double toCurrentPoint = distance(*source->location(), walk.coordinate(current));
+            EXPECT_EQ(telemetry->remainingDistanceToPoint(11),
+                      toCurrentPoint + walk.distanceAlong(current, 11));
+            if (nextTurn) {
+                EXPECT_EQ(telemetry->remainingDistanceToPoint(*nextTurn),
+                          toCurrentPoint + walk.distanceAlong(current, *nextTurn));
+            }
+            EXPECT_EQ(telemetry->remainingDistanceToPoint(current + 2),
+                      toCurrentPoint + walk.distanceAlong(current, current + 2));
+        }
+    }
 }
 
 TEST_F(TelemetryTest, ARoundTripConcludesOnReturnNotAtDeparture) {
