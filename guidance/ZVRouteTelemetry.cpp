@@ -71,7 +71,10 @@ std::shared_ptr<ZVRouteTelemetry> ZVRouteTelemetry::create(std::shared_ptr<ZVRou
 }
 
 ZVRouteTelemetry::ZVRouteTelemetry(std::shared_ptr<ZVRoute> route)
-    : route_(std::move(route)), startTime_(Date::now()) {}
+    : route_(std::move(route)), startTime_(Date::now()) {
+    isRoundTrip_ = pointCount() >= 2 &&
+                   route_->points().front()->coordinate() == route_->points().back()->coordinate();
+}
 
 ZVRouteTelemetry::~ZVRouteTelemetry() {
     NotificationCenter::defaultCenter().removeObserver(observation_);
@@ -154,7 +157,7 @@ void ZVRouteTelemetry::follow(const CLLocation& fix) {
     previousDistanceToNextPoint_ = std::min(previousDistanceToNextPoint_, distanceToCurrentPoint);
     setCurrentPointIndex(nearest.pointIndex);
     // Arrival counts only on the final segment, and there on every fix.
-    if (currentPointIndex_ == pointCount() - 1 && hasArrived()) {
+    if (currentPointIndex_ == pointCount() - 1 && !awaitsDeparture() && hasArrived()) {
         setStatus(ZVRouteTelemetryStatus::concluded);
     }
 }
@@ -193,13 +196,20 @@ ZVPointIndexShortestDistance ZVRouteTelemetry::shortestDistance(
             const MKMapPoint onSegment = nearestOnSegment(position, segmentStart, segmentEndPoint);
             const double meters = MKMetersBetweenMapPoints(position, onSegment);
             // Ties go to the later segment.
-            if (meters <= nearest.shortestDistance) {
+            if (isCandidate(index, onSegment == segmentStart) &&
+                meters <= nearest.shortestDistance) {
                 nearest = {index, meters, MKCoordinateForMapPoint(onSegment)};
             }
         }
         segmentStart = segmentEndPoint;
     }
     return nearest;
+}
+
+bool ZVRouteTelemetry::isCandidate(std::int64_t segmentEnd, bool nearestAtSegmentStart) const {
+    // Until the vehicle has left a round trip's start, the final segment, which ends there and
+    // may run along the first, counts only where it follows on from the segment before it.
+    return segmentEnd < pointCount() - 1 || !awaitsDeparture() || nearestAtSegmentStart;
 }
 
 void ZVRouteTelemetry::rerouteOrProceed(double speed, double distanceFromStartingPoint) {
@@ -243,6 +253,7 @@ void ZVRouteTelemetry::setCurrentPointIndex(std::int64_t index) {
     const std::int64_t old = currentPointIndex_;
     currentPointIndex_ = index;
     priorPointIndex_ = old;
+    hasLeftStart_ = hasLeftStart_ || (old >= 1 && index > old);
     previousDistanceToNextPoint_ = std::numeric_limits<double>::max();
     post(ZVRouteTelemetryCurrentPointChangeNotification,
          {{ZVRouteTelemetryUserInfoFromPointIndex, old},

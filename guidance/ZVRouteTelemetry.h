@@ -122,6 +122,7 @@ private:
     bool isOffRoute(const CLLocation& fix, const ZVPointIndexShortestDistance& nearest,
                     double distanceToCurrentPoint) const;
     ZVPointIndexShortestDistance shortestDistance(CLLocationCoordinate2D coordinate) const;
+    bool isCandidate(std::int64_t segmentEnd, bool nearestAtSegmentStart) const;
     void rerouteOrProceed(double speed, double distanceFromStartingPoint);
     void setStatus(ZVRouteTelemetryStatus status);
     void setCurrentPointIndex(std::int64_t index);
@@ -130,6 +131,9 @@ private:
     std::optional<std::int64_t> indexOfLastTurnBehind() const;
     bool hasPoint(std::int64_t index) const;
     const ZVRoutePointTables& tables() const;
+    // A route that ends where it starts, while the vehicle has not left that start: its final
+    // segment ends where the vehicle stands, so it neither takes the vehicle nor concludes.
+    bool awaitsDeparture() const { return isRoundTrip_ && !hasLeftStart_; }
     void post(const std::string& name, UserInfo userInfo = {});
 
     ZVRouteTelemetryStatus status_ = ZVRouteTelemetryStatus::initial;
@@ -141,5 +145,9 @@ private:
     double previousDistanceToNextPoint_ = std::numeric_limits<double>::max();
     std::shared_ptr<CLLocation> startingPoint_;
     std::optional<double> distanceFromStartingPointToFirstRoutePoint_;
+    bool isRoundTrip_ = false;
+    // Whether the current point has once moved on from a segment it was on to a later one, that
+    // is past the first segment (a first fix that jumps ahead from the start does not count).
+    bool hasLeftStart_ = false;
     NotificationCenter::Token observation_ = 0;
 };

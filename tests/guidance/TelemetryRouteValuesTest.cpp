@@ -134,6 +134,64 @@ TEST_F(TelemetryTest, ARoundTripConcludesOnReturnNotAtDeparture) {
     EXPECT_EQ(drive(home), Events{});
 }
 
+TEST_F(TelemetryTest, ASmallRoundTripLeavesItsStartBeforeItCanConclude) {
+    const CLLocationCoordinate2D home = linePoint(0);
+    const auto outward = north(home, 300);
+    const auto across = east(outward, 300);
+    const auto back = east(home, 300);
+    struct Case {
+        const char* what;
+        std::vector<CLLocationCoordinate2D> corners;
+        // Fixes along the legs after the start, the last one within 75 m of home.
+        std::vector<CLLocationCoordinate2D> drive;
+    };
+    // Out and back the legs coincide, and which of them a fix between the two ends is nearer to is
+    // left to rounding: there the vehicle is seen only beyond the ends once it turns.
+    const std::vector<Case> cases = {
+        {"there and back",
+         {home, outward, home},
+         {north(home, 150), north(outward, 10), north(home, -60)}},
+        {"a triangle",
+         {home, outward, across, home},
+         {north(home, 150), midpoint(outward, across), midpoint(across, home),
+          north(east(home, 35), 35)}},
+        {"a square",
+         {home, outward, across, back, home},
+         {north(home, 150), midpoint(outward, across), midpoint(across, back), east(home, 150),
+          east(home, 60)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<nlohmann::json> points;
+        for (const auto& corner : c.corners) {
+            points.push_back(routePoint(corner));
+        }
+        follow(points);
+        EXPECT_EQ(drive(home), (Events{"Started", "CurrentPointChange 0->1"}));
+        EXPECT_EQ(drive(home), Events{});
+        EXPECT_EQ(drive(north(home, 20)), Events{});
+        const std::int64_t last = static_cast<std::int64_t>(points.size()) - 1;
+        for (const auto& fix : c.drive) {
+            drive(fix);
+            EXPECT_EQ(telemetry->status() == ZVRouteTelemetryStatus::concluded,
+                      &fix == &c.drive.back())
+                << "current point " << telemetry->currentPointIndex();
+        }
+        EXPECT_EQ(telemetry->currentPointIndex(), last);
+    }
+}
+
+TEST_F(TelemetryTest, ATwoPointRouteConcludesAtItsEndUnlessItEndsWhereItStarts) {
+    const CLLocationCoordinate2D start = linePoint(0);
+    follow({routePoint(start), routePoint(north(start, 50))});
+    EXPECT_EQ(drive(start), (Events{"Started", "CurrentPointChange 0->1", "Concluded"}));
+
+    follow({routePoint(start), routePoint(start)});
+    EXPECT_EQ(drive(start), (Events{"Started", "CurrentPointChange 0->1"}));
+    EXPECT_EQ(drive(north(start, 10)), Events{});
+    EXPECT_EQ(telemetry->status(), ZVRouteTelemetryStatus::started);
+}
+
 TEST_F(TelemetryTest, ALongFinalSegmentConcludesWithin75MetresOfItsEnd) {
     const auto destination = north(linePoint(1), 1000);
     const struct {
