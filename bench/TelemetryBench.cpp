@@ -3,34 +3,21 @@
 #include <cstdint>
 #include <memory>
 
+#include "bench/MovingFixes.h"
 #include "bench/QuietSpeaker.h"
 #include "bench/StraightRoute.h"
 #include "core/ZelvanoKit.h"
-#include "guidance/ZVLocationManager.h"
 #include "guidance/ZVRouteTelemetry.h"
-#include "platform/foundation/Date.h"
 #include "routing/ZVRoute.h"
 
 namespace {
-
-class BenchSource : public ZVLocationManager {
-public:
-    std::shared_ptr<CLLocation> location() const override { return location_; }
-    void deliver(CLLocationCoordinate2D coordinate) {
-        location_ = std::make_shared<CLLocation>(coordinate, 0, 5, -1, 0, 12, Date::now());
-        postLocation(location_);
-    }
-
-private:
-    std::shared_ptr<CLLocation> location_;
-};
 
 // One fix through the telemetry, on the segment ending at the benchmark's point index: the
 // telemetry is first driven there, then every iteration reports the same position on it.
 void BM_TelemetryFix(benchmark::State& state) {
     const auto target = static_cast<std::int64_t>(state.range(0));
     ZVRouteTelemetry::setSpeaker(std::make_shared<QuietSpeaker>());
-    auto source = std::make_shared<BenchSource>();
+    auto source = std::make_shared<BenchLocationSource>();
     ZelvanoKit::setLocationManager(source);
     auto telemetry = ZVRouteTelemetry::create(straightRoute(true));
     for (std::int64_t index = 1; index <= target; ++index) {

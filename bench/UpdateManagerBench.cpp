@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "bench/MovingFixes.h"
 #include "bench/QuietSpeaker.h"
 #include "bench/StraightRoute.h"
 #include "core/ZelvanoKit.h"
@@ -74,5 +75,30 @@ void BM_UpdateManagerFix(benchmark::State& state) {
 
 // At the start of the route and near its end.
 BENCHMARK(BM_UpdateManagerFix)->Arg(1)->Arg(kStraightRoutePoints - 5);
+
+// A moving fix from the device source while the update manager collects: every fix moves the
+// current point, so it makes a point record as well as a route record, and every twentieth sends
+// both batches.
+void BM_UpdateManagerMovingFix(benchmark::State& state) {
+    auto source = ZVRealLocationManager::create();
+    auto device = std::make_shared<DeviceFeed>(source);
+    auto manager = ZVUpdateManager::make();
+    {
+        MovingFixes fixes(state, false,
+                          {source, [device](CLLocationCoordinate2D at) { device->deliver(at); }});
+        if (!fixes.ready()) {
+            return;
+        }
+        MainLoopTurns turns(state);
+        for (auto _ : state) {
+            fixes.next();
+            turns.afterFix();
+        }
+        fixes.check();
+    }
+    manager.reset();
+    drainMainQueue();
+}
+BENCHMARK(BM_UpdateManagerMovingFix)->Apply(movingFixArguments);
 
 }  // namespace

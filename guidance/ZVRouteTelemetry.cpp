@@ -9,6 +9,7 @@
 #include "guidance/ZVLocationManager.h"
 #include "guidance/ZVRouteTelemetryVoiceSpeaker.h"
 #include "platform/mapkit/MKMapPoint.h"
+#include "routing/ZVRoutePointTables.h"
 
 namespace {
 
@@ -70,7 +71,10 @@ std::shared_ptr<ZVRouteTelemetry> ZVRouteTelemetry::create(std::shared_ptr<ZVRou
 }
 
 ZVRouteTelemetry::ZVRouteTelemetry(std::shared_ptr<ZVRoute> route)
-    : route_(std::move(route)), startTime_(Date::now()) {}
+    : route_(std::move(route)), startTime_(Date::now()) {
+    isRoundTrip_ = pointCount() >= 2 &&
+                   route_->points().front()->coordinate() == route_->points().back()->coordinate();
+}
 
 ZVRouteTelemetry::~ZVRouteTelemetry() {
     NotificationCenter::defaultCenter().removeObserver(observation_);
@@ -107,7 +111,12 @@ bool ZVRouteTelemetry::hasCurrentPoint() const {
 }
 
 CLLocationCoordinate2D ZVRouteTelemetry::coordinateOfPoint(std::int64_t index) const {
-    return hasPoint(index) ? route_->points()[index]->coordinate() : CLLocationCoordinate2D{0, 0};
+    return tables().coordinate(index);
+}
+
+const ZVRoutePointTables& ZVRouteTelemetry::tables() const {
+    static const ZVRoutePointTables noPoints({});
+    return route_ ? route_->pointTables() : noPoints;
 }
 
 void ZVRouteTelemetry::didUpdateLocationsHandler(const Notification& notification) {
@@ -148,7 +157,7 @@ void ZVRouteTelemetry::follow(const CLLocation& fix) {
     previousDistanceToNextPoint_ = std::min(previousDistanceToNextPoint_, distanceToCurrentPoint);
     setCurrentPointIndex(nearest.pointIndex);
     // Arrival counts only on the final segment, and there on every fix.
-    if (currentPointIndex_ == pointCount() - 1 && hasArrived()) {
+    if (currentPointIndex_ == pointCount() - 1 && !awaitsDeparture() && hasArrived()) {
         setStatus(ZVRouteTelemetryStatus::concluded);
     }
 }
@@ -187,13 +196,20 @@ ZVPointIndexShortestDistance ZVRouteTelemetry::shortestDistance(
             const MKMapPoint onSegment = nearestOnSegment(position, segmentStart, segmentEndPoint);
             const double meters = MKMetersBetweenMapPoints(position, onSegment);
             // Ties go to the later segment.
-            if (meters <= nearest.shortestDistance) {
+            if (isCandidate(index, onSegment == segmentStart) &&
+                meters <= nearest.shortestDistance) {
                 nearest = {index, meters, MKCoordinateForMapPoint(onSegment)};
             }
         }
         segmentStart = segmentEndPoint;
     }
     return nearest;
+}
+
+bool ZVRouteTelemetry::isCandidate(std::int64_t segmentEnd, bool nearestAtSegmentStart) const {
+    // Until the vehicle has left a round trip's start, the final segment, which ends there and
+    // may run along the first, counts only where it follows on from the segment before it.
+    return segmentEnd < pointCount() - 1 || !awaitsDeparture() || nearestAtSegmentStart;
 }
 
 void ZVRouteTelemetry::rerouteOrProceed(double speed, double distanceFromStartingPoint) {
@@ -237,6 +253,7 @@ void ZVRouteTelemetry::setCurrentPointIndex(std::int64_t index) {
     const std::int64_t old = currentPointIndex_;
     currentPointIndex_ = index;
     priorPointIndex_ = old;
+    hasLeftStart_ = hasLeftStart_ || (old >= 1 && index > old);
     previousDistanceToNextPoint_ = std::numeric_limits<double>::max();
     post(ZVRouteTelemetryCurrentPointChangeNotification,
          {{ZVRouteTelemetryUserInfoFromPointIndex, old},
@@ -269,35 +286,17 @@ void ZVRouteTelemetry::announceNextTurn() {
 }
 
 double ZVRouteTelemetry::remainingTravelTime() const {
-    double seconds = 0;
-    for (std::int64_t index = std::max<std::int64_t>(0, currentPointIndex_); index < pointCount();
-         ++index) {
-        seconds += route_->points()[index]->travelTimeInSeconds().value_or(0);
-    }
-    return seconds;
-}
-
-double ZVRouteTelemetry::distanceBetweenPoints(std::int64_t from, std::int64_t to) const {
-    double meters = 0;
-    for (std::int64_t index = std::max<std::int64_t>(0, from); index < to; ++index) {
-        meters += CLGreatCircleDistance(coordinateOfPoint(index), coordinateOfPoint(index + 1));
-    }
-    return meters;
+    return tables().travelTimeFrom(currentPointIndex_);
 }
 
 std::optional<std::int64_t> ZVRouteTelemetry::indexOfLastTurnBehind() const {
-    for (std::int64_t index = std::min(currentPointIndex_, pointCount() - 1); index >= 1; --index) {
-        if (route_->points()[index]->turn()) {
-            return index;
-        }
-    }
-    return std::nullopt;
+    return tables().lastTurnFrom(currentPointIndex_);
 }
 
 double ZVRouteTelemetry::distanceFromLastTurnToNextTurn() const {
     const std::int64_t from = indexOfLastTurnBehind().value_or(0);
     const std::int64_t to = indexOfNextPointWithTurn().value_or(pointCount() - 1);
-    return distanceBetweenPoints(from, to);
+    return tables().distanceAlong(from, to);
 }
 
 std::shared_ptr<ZVPoint> ZVRouteTelemetry::lastPoint() const {
@@ -319,13 +318,7 @@ bool ZVRouteTelemetry::isOnHighway() const {
 }
 
 std::optional<std::int64_t> ZVRouteTelemetry::indexOfNextPointWithTurn() const {
-    for (std::int64_t index = std::max<std::int64_t>(0, currentPointIndex_); index < pointCount();
-         ++index) {
-        if (route_->points()[index]->turn()) {
-            return index;
-        }
-    }
-    return std::nullopt;
+    return tables().nextTurnFrom(currentPointIndex_);
 }
 
 bool ZVRouteTelemetry::hasArrived() const {
@@ -342,7 +335,7 @@ std::optional<double> ZVRouteTelemetry::remainingDistanceToPoint(std::int64_t in
         return std::nullopt;
     }
     return distance(*location, coordinateOfPoint(currentPointIndex_)) +
-           distanceBetweenPoints(currentPointIndex_, std::min(index, pointCount() - 1));
+           tables().distanceAlong(currentPointIndex_, index);
 }
 
 void ZVRouteTelemetry::post(const std::string& name, UserInfo userInfo) {

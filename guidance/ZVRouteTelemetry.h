@@ -15,6 +15,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "routing/ZVRoute.h"
 
+class ZVRoutePointTables;
+
 // Posted on the default centre with the telemetry as object (its ZVRouteTelemetry pointer).
 inline const std::string ZVRouteTelemetryInitializedNotification =
     "ZVRouteTelemetryInitializedNotification";
@@ -55,7 +57,8 @@ inline const std::string ZVRouteTelemetryUserInfoTurnPointIndex = "userInfoTurnP
 // the current point (the end of the segment last matched, the point the vehicle heads for),
 // keeps the status, speaks the prompts of each point the vehicle heads for, detects arrival on
 // the final segment and posts all of it. Everything happens on the main thread, inside the
-// location source's post.
+// location source's post. Every derived value is a look-up in the route's shared tables, so a fix
+// costs the same on a route of any length.
 class ZVRouteTelemetry : public std::enable_shared_from_this<ZVRouteTelemetry> {
 public:
     inline static constexpr double offRouteDistance = 40.0;
@@ -92,7 +95,7 @@ public:
     // (0, 0) for an index outside the route, as for a point without a numeric coordinate.
     CLLocationCoordinate2D coordinateOfPoint(std::int64_t index) const;
 
-    // Derived values, computed anew on every read.
+    // Derived values, read from the route's tables on every read.
     // Seconds: the travel times from the current point to the last, the current one included.
     double remainingTravelTime() const;
     // Metres along the route from the last turn behind (or the start) to the next turn (or the
@@ -119,14 +122,18 @@ private:
     bool isOffRoute(const CLLocation& fix, const ZVPointIndexShortestDistance& nearest,
                     double distanceToCurrentPoint) const;
     ZVPointIndexShortestDistance shortestDistance(CLLocationCoordinate2D coordinate) const;
+    bool isCandidate(std::int64_t segmentEnd, bool nearestAtSegmentStart) const;
     void rerouteOrProceed(double speed, double distanceFromStartingPoint);
     void setStatus(ZVRouteTelemetryStatus status);
     void setCurrentPointIndex(std::int64_t index);
     void speakPrompts(std::int64_t index) const;
     void announceNextTurn();
-    double distanceBetweenPoints(std::int64_t from, std::int64_t to) const;
     std::optional<std::int64_t> indexOfLastTurnBehind() const;
     bool hasPoint(std::int64_t index) const;
+    const ZVRoutePointTables& tables() const;
+    // A route that ends where it starts, while the vehicle has not left that start: its final
+    // segment ends where the vehicle stands, so it neither takes the vehicle nor concludes.
+    bool awaitsDeparture() const { return isRoundTrip_ && !hasLeftStart_; }
     void post(const std::string& name, UserInfo userInfo = {});
 
     ZVRouteTelemetryStatus status_ = ZVRouteTelemetryStatus::initial;
@@ -138,5 +145,9 @@ private:
     double previousDistanceToNextPoint_ = std::numeric_limits<double>::max();
     std::shared_ptr<CLLocation> startingPoint_;
     std::optional<double> distanceFromStartingPointToFirstRoutePoint_;
+    bool isRoundTrip_ = false;
+    // Whether the current point has once moved on from a segment it was on to a later one, that
+    // is past the first segment (a first fix that jumps ahead from the start does not count).
+    bool hasLeftStart_ = false;
     NotificationCenter::Token observation_ = 0;
 };

@@ -143,17 +143,40 @@ std::string streetText(const NextTurn& next) {
     return next.turn ? rawValue(next.turn->direction()) : std::string();
 }
 
-std::string fitted(const std::string& text, CGFloat width) {
+NSStringAttributes streetAttributes() {
     NSStringAttributes attributes;
     attributes.font = UIFont::fontWithName(LatoBold, ZVVisualTurnIndicator::streetFontSize);
-    return truncate(text, width, attributes);
+    return attributes;
 }
 
-std::string directionText(const NextTurn& next, const std::string& street, CGFloat width) {
+std::string fitted(const std::string& text, CGFloat width) {
+    return truncate(text, width, streetAttributes());
+}
+
+// The street text fitted to the banner's text boxes, measured once for all of them: shaping the
+// text is most of a push, and a street name mostly fits whole.
+class FittedStreet {
+public:
+    explicit FittedStreet(std::string text)
+        : text_(std::move(text)),
+          attributes_(streetAttributes()),
+          width_(sizeWithAttributes(text_, attributes_).width) {}
+
+    std::string to(CGFloat width) const {
+        return width_ <= width ? text_ : truncate(text_, width, attributes_);
+    }
+
+private:
+    std::string text_;
+    NSStringAttributes attributes_;
+    CGFloat width_;
+};
+
+std::string directionText(const NextTurn& next, const FittedStreet& street, CGFloat width) {
     if (auto direction = next.knownStreetDirection()) {
         return capitalized(rawValue(*direction));
     }
-    return fitted(street, width);
+    return street.to(width);
 }
 
 }  // namespace
@@ -215,10 +238,10 @@ void ZVVisualTurnIndicator::pushValues() {
     const CGFloat width = bounds().width();
     const NextTurn next = NextTurn::current();
     const double share = shareDriven(next);
-    const std::string street = streetText(next);
+    const FittedStreet street(streetText(next));
     target->setApproachColor(colorForShare(share));
     target->setTurnImage(imageFor(next));
-    target->setStreetName(fitted(street, width - streetTextInset));
+    target->setStreetName(street.to(width - streetTextInset));
     target->setDirection(directionText(next, street, width - directionTextInset));
     target->setDistance(
         stringWithDistance(next.remainingDistance.value_or(0), distanceRoundingFeet));
@@ -236,7 +259,8 @@ std::string ZVVisualTurnIndicator::distanceString() const {
 
 std::string ZVVisualTurnIndicator::direction() const {
     const NextTurn next = NextTurn::current();
-    return directionText(next, streetText(next), bounds().width() - directionTextInset);
+    return directionText(next, FittedStreet(streetText(next)),
+                         bounds().width() - directionTextInset);
 }
 
 CGFloat ZVVisualTurnIndicator::approachIndicatorWidth() const {

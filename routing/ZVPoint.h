@@ -32,5 +32,8 @@ public:
     std::optional<std::int64_t> edge() const;
 
 private:
+    // Its route's tables are decoded from its members: a point is not rewritten once built.
+    using ZVBaseObject::setJson;
+
     std::shared_ptr<ZVTurn> turn_;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/UUID.h"
 #include "routing/ZVMemberValues.h"
+#include "routing/ZVRoutePointTables.h"
 
 ZVRoute::ZVRoute(JSONValue json) : ZVBaseObject(std::move(json)), id_(UUID().uuidString()) {
     auto elements = getValue(ZVResponseKey::points)->array();
@@ -25,4 +26,10 @@ std::optional<std::int64_t> ZVRoute::startNode() const {
 
 std::optional<std::int64_t> ZVRoute::endNode() const {
     return integerMember(*this, ZVResponseKey::endNode);
+}
+
+const ZVRoutePointTables& ZVRoute::pointTables() const {
+    std::call_once(pointTablesBuilt_,
+                   [this] { pointTables_ = std::make_shared<ZVRoutePointTables>(points_); });
+    return *pointTables_;
 }

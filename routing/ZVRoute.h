@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/ZVBaseObject.h"
 #include "routing/ZVPoint.h"
+
+class ZVRoutePointTables;
 
 // One route: its points in driving order, an identifier of our own and its totals ("distance" in
 // miles, "duration" in minutes).
@@ -27,7 +30,13 @@ public:
     std::optional<std::int64_t> startNode() const;
     std::optional<std::int64_t> endNode() const;
 
+    // What every fix reads of the points (coordinates, what lies ahead, the turns around each),
+    // built at the first call and shared by all readers.
+    const ZVRoutePointTables& pointTables() const;
+
 private:
     std::vector<std::shared_ptr<ZVPoint>> points_;
     std::string id_;
+    mutable std::once_flag pointTablesBuilt_;
+    mutable std::shared_ptr<const ZVRoutePointTables> pointTables_;
 };

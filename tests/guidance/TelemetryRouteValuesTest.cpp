@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/ZVGeometry.h"
 #include "tests/guidance/TelemetryFixtures.h"
+#include "tests/support/kit/RouteWalk.h"
 
 namespace {
 
@@ -61,6 +63,59 @@ TEST_F(TelemetryTest, WithoutTurnsTheTurnSpanIsTheWholeRouteAndNothingIsAHighway
     EXPECT_EQ(telemetry->remainingTravelTime(), 0) << "points without a travel time count 0 s";
 }
 
+// Twelve points with uneven travel times (some missing or not numbers), turns onto arterials and
+// highways, a null turn and a last point whose latitude is text.
+std::vector<nlohmann::json> unevenRoute(bool withTurns) {
+    auto points = linePoints(12);
+    const nlohmann::json travelTimes = {0.1, 0.2, 1e16, nullptr, "30", 0.3,
+                                        3.7, 0.7, 1.1,  true,    2.9,  0.1};
+    for (std::size_t index = 0; index < points.size(); ++index) {
+        if (!travelTimes[index].is_null()) {
+            points[index]["t"] = travelTimes[index];
+        }
+    }
+    if (withTurns) {
+        points[0] = withTurn(points[0], "highway");
+        points[3] = withTurn(points[3], "arterial");
+        points[4] = withTurn(points[4], "localhighway");
+        points[8] = withTurn(points[8], "highway");
+    }
+    points[6]["turn"] = nullptr;
+    points[11]["lat"] = "34.0108";
+    return points;
+}
+
+TEST_F(TelemetryTest, DerivedValuesEqualAWalkOfTheRouteAtEveryPoint) {
+    for (const bool withTurns : {true, false}) {
+        SCOPED_TRACE(withTurns ? "with turns" : "without turns");
+        const auto points = unevenRoute(withTurns);
+        const RouteWalk walk(points);
+        follow(points);
+        // The window reaches the final segment, towards (0, 0), only after point 6.
+        for (std::int64_t current = 1; current <= 6; ++current) {
+            SCOPED_TRACE(current);
+            drive(midpoint(linePoint(static_cast<double>(current) - 1), linePoint(current)));
+            ASSERT_EQ(telemetry->currentPointIndex(), current);
+            const auto nextTurn = walk.nextTurnFrom(current);
+            const auto lastTurn = walk.lastTurnFrom(current);
+            EXPECT_EQ(telemetry->remainingTravelTime(), walk.travelTimeFrom(current));
+            EXPECT_EQ(telemetry->indexOfNextPointWithTurn(), nextTurn);
+            EXPECT_EQ(telemetry->distanceFromLastTurnToNextTurn(),
+                      walk.distanceFromLastTurnToNextTurn(current));
+            EXPECT_EQ(telemetry->isOnHighway(), lastTurn && (*lastTurn == 4 || *lastTurn == 8));
+            const double toCurrentPoint = distance(*source->location(), walk.coordinate(current));
+            EXPECT_EQ(telemetry->remainingDistanceToPoint(11),
+                      toCurrentPoint + walk.distanceAlong(current, 11));
+            if (nextTurn) {
+                EXPECT_EQ(telemetry->remainingDistanceToPoint(*nextTurn),
+                          toCurrentPoint + walk.distanceAlong(current, *nextTurn));
+            }
+            EXPECT_EQ(telemetry->remainingDistanceToPoint(current + 2),
+                      toCurrentPoint + walk.distanceAlong(current, current + 2));
+        }
+    }
+}
+
 TEST_F(TelemetryTest, ARoundTripConcludesOnReturnNotAtDeparture) {
     const CLLocationCoordinate2D home = linePoint(0);
     const auto outward = north(home, 300);
@@ -77,6 +132,64 @@ TEST_F(TelemetryTest, ARoundTripConcludesOnReturnNotAtDeparture) {
     EXPECT_EQ(drive(east(home, 60)), Events{"Concluded"});
     EXPECT_EQ(telemetry->status(), ZVRouteTelemetryStatus::concluded);
     EXPECT_EQ(drive(home), Events{});
+}
+
+TEST_F(TelemetryTest, ASmallRoundTripLeavesItsStartBeforeItCanConclude) {
+    const CLLocationCoordinate2D home = linePoint(0);
+    const auto outward = north(home, 300);
+    const auto across = east(outward, 300);
+    const auto back = east(home, 300);
+    struct Case {
+        const char* what;
+        std::vector<CLLocationCoordinate2D> corners;
+        // Fixes along the legs after the start, the last one within 75 m of home.
+        std::vector<CLLocationCoordinate2D> drive;
+    };
+    // Out and back the legs coincide, and which of them a fix between the two ends is nearer to is
+    // left to rounding: there the vehicle is seen only beyond the ends once it turns.
+    const std::vector<Case> cases = {
+        {"there and back",
+         {home, outward, home},
+         {north(home, 150), north(outward, 10), north(home, -60)}},
+        {"a triangle",
+         {home, outward, across, home},
+         {north(home, 150), midpoint(outward, across), midpoint(across, home),
+          north(east(home, 35), 35)}},
+        {"a square",
+         {home, outward, across, back, home},
+         {north(home, 150), midpoint(outward, across), midpoint(across, back), east(home, 150),
+          east(home, 60)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<nlohmann::json> points;
+        for (const auto& corner : c.corners) {
+            points.push_back(routePoint(corner));
+        }
+        follow(points);
+        EXPECT_EQ(drive(home), (Events{"Started", "CurrentPointChange 0->1"}));
+        EXPECT_EQ(drive(home), Events{});
+        EXPECT_EQ(drive(north(home, 20)), Events{});
+        const std::int64_t last = static_cast<std::int64_t>(points.size()) - 1;
+        for (const auto& fix : c.drive) {
+            drive(fix);
+            EXPECT_EQ(telemetry->status() == ZVRouteTelemetryStatus::concluded,
+                      &fix == &c.drive.back())
+                << "current point " << telemetry->currentPointIndex();
+        }
+        EXPECT_EQ(telemetry->currentPointIndex(), last);
+    }
+}
+
+TEST_F(TelemetryTest, ATwoPointRouteConcludesAtItsEndUnlessItEndsWhereItStarts) {
+    const CLLocationCoordinate2D start = linePoint(0);
+    follow({routePoint(start), routePoint(north(start, 50))});
+    EXPECT_EQ(drive(start), (Events{"Started", "CurrentPointChange 0->1", "Concluded"}));
+
+    follow({routePoint(start), routePoint(start)});
+    EXPECT_EQ(drive(start), (Events{"Started", "CurrentPointChange 0->1"}));
+    EXPECT_EQ(drive(north(start, 10)), Events{});
+    EXPECT_EQ(telemetry->status(), ZVRouteTelemetryStatus::started);
 }
 
 TEST_F(TelemetryTest, ALongFinalSegmentConcludesWithin75MetresOfItsEnd) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ZVDisplayText.h"
 #include "core/ZVGeometry.h"
 #include "core/ZelvanoKit.h"
 #include "guidance/ZVRouteTelemetry.h"
@@ -17,6 +19,7 @@
 #include "tests/interface/InterfaceFixture.h"
 #include "tests/support/CommaDecimalLocale.h"
 #include "tests/support/MainLoop.h"
+#include "tests/support/kit/RouteWalk.h"
 
 namespace {
 
@@ -134,6 +137,38 @@ TEST_F(ProgressBar, ShareOfTheRouteDriven) {
         driveTo(c.currentPoint, c.finalPosition);
         EXPECT_NEAR(bar->percentComplete(), c.expected, 1e-9) << c.what;
         EXPECT_NEAR(layer()->approachIndicatorWidth(), 320 * c.expected, 1e-6) << c.what;
+    }
+}
+
+TEST_F(ProgressBar, LinesAndStripFollowAWalkOfTheRoute) {
+    // Travel times that are fractions, missing, text or a Boolean; with and without turns.
+    const nlohmann::json travelTimes = {61.5, nullptr, "60", 0.25, true, 3599.5, 12.75, 0.1};
+    for (const bool withTurns : {true, false}) {
+        SCOPED_TRACE(withTurns ? "with turns" : "without turns");
+        auto json = withTurns ? MeridianRoute::json(8, {{2, {{"dir", "left"}}}, {5, {}}}, 0.45)
+                              : MeridianRoute::json(8, {}, 0.45);
+        for (std::size_t index = 0; index < travelTimes.size(); ++index) {
+            json["points"][index].erase("t");
+            if (!travelTimes[index].is_null()) {
+                json["points"][index]["t"] = travelTimes[index];
+            }
+        }
+        const RouteWalk walk(json["points"]);
+        for (int current = 1; current <= 6; ++current) {
+            SCOPED_TRACE(current);
+            runTelemetry(std::make_shared<ZVRoute>(JSONValue(json)));
+            driveTo(current, current - 0.25);
+            const double remaining = distance(*source->location(), walk.coordinate(current)) +
+                                     walk.distanceAlong(current, 7);
+            const double length = 0.45 / MilesPerMeter;
+            char miles[32];
+            std::snprintf(miles, sizeof miles, "%0.1f miles", remaining * MilesPerMeter);
+            EXPECT_EQ(layer()->firstLine(), toString(walk.travelTimeFrom(current)));
+            EXPECT_TRUE(layer()->secondLine().ends_with("  \u00b7  " + std::string(miles)))
+                << layer()->secondLine();
+            EXPECT_EQ(bar->percentComplete(), (length - remaining) / length);
+            EXPECT_EQ(layer()->approachIndicatorWidth(), bar->percentComplete() * 320);
+        }
     }
 }
 

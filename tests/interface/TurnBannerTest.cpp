@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/ZVDisplayText.h"
+#include "core/ZVGeometry.h"
 #include "core/ZelvanoKit.h"
 #include "drawing/ZelvanoStyleKit.h"
 #include "guidance/ZVRouteTelemetry.h"
@@ -16,6 +19,7 @@
 #include "platform/quartz/UIImage.h"
 #include "routing/ZVRoute.h"
 #include "tests/interface/InterfaceFixture.h"
+#include "tests/support/kit/RouteWalk.h"
 
 namespace {
 
@@ -67,6 +71,37 @@ TEST_F(TurnBanner, NextTurnGivesStreetDistanceAndShareOfTheStretchDriven) {
     EXPECT_NEAR(layer()->approachIndicatorWidth(), 320 * 2.5 / 4, 1e-3);
     EXPECT_EQ(layer()->turnImage(), Kit::imageOfTurnLeft());
     EXPECT_EQ(*layer()->approachColor(), *Kit::zVGreen());
+}
+
+TEST_F(TurnBanner, DistanceAndShareFollowAWalkOfTheRoute) {
+    // An empty turn counts as a turn, a null one does not.
+    const std::vector<std::map<int, json>> turnSets = {
+        {{2, {{"dir", "left"}}}, {3, json::object()}, {7, {{"dir", "right"}}}, {9, nullptr}},
+        {},
+    };
+    for (const auto& turns : turnSets) {
+        SCOPED_TRACE(turns.size());
+        const auto routeJSON = MeridianRoute::json(11, turns);
+        const RouteWalk walk(routeJSON["points"]);
+        for (int current = 1; current <= 9; ++current) {
+            SCOPED_TRACE(current);
+            runTelemetry(std::make_shared<ZVRoute>(JSONValue(routeJSON)));
+            driveTo(current, current - 0.75);
+            const auto nextTurn = walk.nextTurnFrom(current);
+            if (!nextTurn) {
+                EXPECT_EQ(layer()->distance(), "0 feet");
+                EXPECT_EQ(banner->percentComplete(), 0);
+                continue;
+            }
+            const double remaining = distance(*source->location(), walk.coordinate(current)) +
+                                     walk.distanceAlong(current, *nextTurn);
+            const double stretch = walk.distanceFromLastTurnToNextTurn(current);
+            EXPECT_EQ(layer()->distance(), stringWithDistance(remaining, 25));
+            EXPECT_EQ(banner->percentComplete(),
+                      stretch > remaining ? (stretch - remaining) / stretch : 0);
+            EXPECT_EQ(layer()->approachIndicatorWidth(), banner->percentComplete() * 320);
+        }
+    }
 }
 
 TEST_F(TurnBanner, DistanceBelowATenthOfAMileIsRoundedToTwentyFiveFeet) {
