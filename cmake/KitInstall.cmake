@@ -57,8 +57,10 @@ function(zv_kit_export_map)
     add_custom_target(zelvano_export_map DEPENDS "${ZV_KIT_EXPORT_MAP}")
 endfunction()
 
-# The bundle in the build tree, copied again only when a resource or font changes.
-function(zv_kit_bundle fonts)
+# The bundle in the build tree: resources/ and the given fonts, copied again only when one of
+# them changes.
+function(zv_kit_bundle)
+    set(fonts ${ARGN})
     file(GLOB resources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/*")
     set(copies)
     foreach(file IN LISTS resources fonts)
@@ -77,9 +79,11 @@ endfunction()
 
 # The CMake package, the pkg-config file and the Debian package, once every library is made.
 function(zv_kit_package_files)
-    install(EXPORT ZelvanoKitTargets NAMESPACE ZelvanoKit:: DESTINATION "${ZV_KIT_CMAKE_INSTALL_DIR}")
+    install(EXPORT ZelvanoKitTargets NAMESPACE ZelvanoKit::
+        DESTINATION "${ZV_KIT_CMAKE_INSTALL_DIR}")
     configure_package_config_file("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ZelvanoKitConfig.cmake.in"
-        "${CMAKE_BINARY_DIR}/ZelvanoKitConfig.cmake" INSTALL_DESTINATION "${ZV_KIT_CMAKE_INSTALL_DIR}")
+        "${CMAKE_BINARY_DIR}/ZelvanoKitConfig.cmake"
+        INSTALL_DESTINATION "${ZV_KIT_CMAKE_INSTALL_DIR}")
     write_basic_package_version_file("${CMAKE_BINARY_DIR}/ZelvanoKitConfigVersion.cmake"
         COMPATIBILITY SameMinorVersion)
     install(FILES "${CMAKE_BINARY_DIR}/ZelvanoKitConfig.cmake"

@@ -6,7 +6,18 @@
 # Everything else, the standard library's and the JSON library's instantiations included, stays
 # inside the library.
 set(functions)
+set(templates)
 foreach(header IN LISTS HEADERS)
+    # A free function template's instantiations, and the statics inside them, demangle with
+    # their return type first: those match by the name anywhere.
+    file(READ "${header}" content)
+    string(REGEX MATCHALL "template <[^\n]*>\n[^ \n][^\n]*[ *&][a-z][A-Za-z0-9_]*\\(" declarations
+        "${content}")
+    foreach(declaration IN LISTS declarations)
+        if(declaration MATCHES "[ *&]([a-z][A-Za-z0-9_]*)\\($")
+            list(APPEND templates "${CMAKE_MATCH_1}")
+        endif()
+    endforeach()
     file(STRINGS "${header}" lines REGEX "^[A-Za-z].*[ *&][a-z][A-Za-z0-9_]*\\(")
     foreach(line IN LISTS lines)
         if(line MATCHES "^(class|struct|enum|using|typedef|template|namespace|return) ")
@@ -19,6 +30,8 @@ foreach(header IN LISTS HEADERS)
 endforeach()
 list(REMOVE_DUPLICATES functions)
 list(SORT functions)
+list(REMOVE_DUPLICATES templates)
+list(SORT templates)
 
 set(map "{\n  global:\n    extern \"C++\" {\n")
 foreach(pattern
@@ -30,6 +43,9 @@ foreach(pattern
 endforeach()
 foreach(function IN LISTS functions)
     string(APPEND map "      ${function}?*;\n")
+endforeach()
+foreach(template IN LISTS templates)
+    string(APPEND map "      *?${template}?*;\n")
 endforeach()
 string(APPEND map "    };\n  local: *;\n};\n")
 file(WRITE "${OUTPUT}" "${map}")

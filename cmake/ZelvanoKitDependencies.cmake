@@ -2,7 +2,8 @@
 # and an installed kit's package configuration finds them again for its hosts (this file is
 # installed beside it). The includer defines the two commands:
 #   zv_kit_package(<package> <pkg-config module> <Debian package> [find_package arguments...])
-#   zv_kit_pkg_config(<prefix> <Debian packages> <pkg-config modules...>), making PkgConfig::<prefix>
+#   zv_kit_pkg_config(<prefix> <Debian packages> <pkg-config modules...>), which makes
+#   PkgConfig::<prefix>
 # "-" stands for none; the Debian packages are those of the kit's development package's Depends.
 zv_kit_package(Threads - -)
 zv_kit_package(nlohmann_json nlohmann_json nlohmann-json3-dev)

@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
     screen->setDestination(to);
 
     auto window = std::make_shared<UIWindow>(UIScreen::mainScreen().bounds());
-    auto navigation = std::make_shared<UINavigationController>(std::make_shared<UIViewController>());
+    auto hostRoot = std::make_shared<UIViewController>();
+    auto navigation = std::make_shared<UINavigationController>(hostRoot);
     window->setRootViewController(navigation);
     window->makeKeyAndVisible();
     navigation->pushViewController(screen, false);
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
     if (!frame || !frame->writePNGToFile(argv[1])) {
         return fail(std::string("cannot write ") + argv[1]);
     }
-    std::printf("route: %zu points\n", ZelvanoKit::currentRouteTelemetry()->route()->points().size());
+    const auto route = ZelvanoKit::currentRouteTelemetry()->route();
+    std::printf("route: %zu points\n", route->points().size());
     std::printf("frame: %s\n", argv[1]);
     return 0;
 }
