@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "platform/foundation/KitBundleSearch.h"
 #include "platform/foundation/ProcessInfo.h"
 
 namespace {
@@ -10,29 +11,13 @@ namespace {
 std::mutex settingMutex;
 std::string kitDirectorySetting;
 
-std::filesystem::path executableDirectory() {
-    std::error_code error;
-    auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::current_path(error) : executable.parent_path();
-}
-
 std::string defaultKitDirectory() {
     if (auto fromEnvironment = ProcessInfo::environmentValue("ZELVANO_RESOURCES_DIR");
         !fromEnvironment.empty()) {
         return fromEnvironment;
     }
-    std::error_code error;
-#ifdef ZV_KIT_BUNDLE_DIR
-    if (std::filesystem::is_directory(ZV_KIT_BUNDLE_DIR, error)) {
-        return ZV_KIT_BUNDLE_DIR;
-    }
-#endif
-    auto beside = executableDirectory() / "ZelvanoKit.bundle";
-    if (std::filesystem::is_directory(beside, error)) {
-        return beside.string();
-    }
-    return (executableDirectory() / ".." / "share" / "zelvanokit" / "ZelvanoKit.bundle")
-        .lexically_normal()
+    return KitBundleSearch::find(KitBundleSearch::Layout::configured(),
+                                 KitBundleSearch::codeFile(), KitBundleSearch::executable())
         .string();
 }
 
@@ -49,7 +34,7 @@ Bundle Bundle::kit() {
 }
 
 Bundle Bundle::main() {
-    return Bundle(executableDirectory().string());
+    return Bundle(KitBundleSearch::executable().parent_path().string());
 }
 
 void Bundle::setKitResourceDirectory(std::string path) {

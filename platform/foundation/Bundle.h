@@ -6,8 +6,8 @@
 // A folder of resources, found by name and type.
 class Bundle {
 public:
-    // The kit's own resources: the setting, else $ZELVANO_RESOURCES_DIR, else the bundle of the
-    // build tree, else ZelvanoKit.bundle beside the executable or in its ../share/zelvanokit.
+    // The kit's own resources: the setting, else $ZELVANO_RESOURCES_DIR, else the bundle that
+    // KitBundleSearch finds for the kit's library.
     static Bundle kit();
     // The host application's: the folder of its executable.
     static Bundle main();
