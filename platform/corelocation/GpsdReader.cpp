@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 
 namespace {
@@ -32,6 +33,18 @@ CLLocationDirection courseOf(const gps_fix_t& fix) {
     }
     const double course = std::fmod(fix.track, 360.0);
     return course < 0 ? course + 360.0 : course;
+}
+
+// libgps looks the protocol up with getprotobyname, which shares one static result between
+// threads; readers starting at once open their connections one at a time.
+std::mutex& gpsdOpenMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+int openGpsd(const std::string& host, const std::string& port, gps_data_t& data) {
+    std::lock_guard lock(gpsdOpenMutex());
+    return gps_open(host.c_str(), port.c_str(), &data);
 }
 
 Date timestampOf(const gps_fix_t& fix) {
@@ -87,7 +100,7 @@ std::shared_ptr<CLLocation> GpsdReader::locationFromFix(const gps_fix_t& fix) {
 
 void GpsdReader::run() {
     gps_data_t data{};
-    if (gps_open(host_.c_str(), port_.c_str(), &data) != 0) {
+    if (openGpsd(host_, port_, data) != 0) {
         fail("cannot reach gpsd at " + host_ + ":" + port_ + " (" + gps_errstr(errno) + ")");
         return;
     }
