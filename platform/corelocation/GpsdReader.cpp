@@ -35,16 +35,21 @@ CLLocationDirection courseOf(const gps_fix_t& fix) {
     return course < 0 ? course + 360.0 : course;
 }
 
-// libgps looks the protocol up with getprotobyname, which shares one static result between
-// threads; readers starting at once open their connections one at a time.
-std::mutex& gpsdOpenMutex() {
+// libgps keeps state of its own that all connections share: opening looks the protocol up with
+// getprotobyname, and reading writes a static buffer. Readers take turns in both.
+std::mutex& libgpsMutex() {
     static std::mutex mutex;
     return mutex;
 }
 
 int openGpsd(const std::string& host, const std::string& port, gps_data_t& data) {
-    std::lock_guard lock(gpsdOpenMutex());
+    std::lock_guard lock(libgpsMutex());
     return gps_open(host.c_str(), port.c_str(), &data);
+}
+
+int readGpsd(gps_data_t& data) {
+    std::lock_guard lock(libgpsMutex());
+    return gps_read(&data, nullptr, 0);
 }
 
 Date timestampOf(const gps_fix_t& fix) {
@@ -141,7 +146,7 @@ bool GpsdReader::readBurst(gps_data_t& data, std::vector<std::shared_ptr<CLLocat
     do {
         // Cleared first, so that the flags tell what this one report carried.
         data.set = 0;
-        if (gps_read(&data, nullptr, 0) < 0) {
+        if (readGpsd(data) < 0) {
             return false;
         }
         // Only a position report sets the position flag; other reports leave the fix as it was.

@@ -512,7 +512,10 @@ TEST_F(URLSessionTest, NoCompletionRunsOnceTheProcessExits) {
     // The child runs the test afresh, so the session is first made inside the statement.
     const std::string styleBefore = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    server.respond("GET", "/late", LoopbackReply::text("late").withDelay(0.2));
+    // Raw, so the server's thread touches none of the statics that the exit destroys.
+    server.respond("GET", "/late",
+                   LoopbackReply::raw("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nlate")
+                       .withDelay(0.2));
     EXPECT_EXIT(
         {
             // Registered before the session exists, so it runs after the session has stopped,
