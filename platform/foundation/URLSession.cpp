@@ -18,54 +18,7 @@ constexpr int idlePollMilliseconds = 1000;
 // More than any service of the kit sends, and less than a server may use to exhaust memory.
 constexpr std::size_t maximumHeaderBytes = 64 << 10;
 
-// URL-loading codes that NSError.h does not name.
-constexpr std::int64_t urlErrorUnknown = -1;
-constexpr std::int64_t urlErrorUnsupportedURL = -1002;
-constexpr std::int64_t urlErrorTooManyRedirects = -1007;
-constexpr std::int64_t urlErrorBadServerResponse = -1011;
-constexpr std::int64_t urlErrorCannotDecodeContentData = -1016;
-constexpr std::int64_t urlErrorDataLengthExceedsMaximum = -1103;
-constexpr std::int64_t urlErrorSecureConnectionFailed = -1200;
-constexpr std::int64_t urlErrorServerCertificateUntrusted = -1202;
-
-struct URLErrorKind {
-    std::int64_t code;
-    std::string description;
-};
-
-URLErrorKind urlErrorKind(std::int64_t code) {
-    switch (code) {
-        case NSURLErrorCancelled:
-        case NSURLErrorBadURL:
-        case NSURLErrorTimedOut:
-        case NSURLErrorCannotFindHost:
-        case NSURLErrorCannotConnectToHost:
-        case NSURLErrorNetworkConnectionLost:
-        case NSURLErrorNotConnectedToInternet: {
-            auto known = NSError::urlError(static_cast<NSURLErrorCode>(code));
-            return {code, known.localizedDescription()};
-        }
-        case urlErrorUnsupportedURL:
-            return {code, "unsupported URL"};
-        case urlErrorTooManyRedirects:
-            return {code, "too many HTTP redirects"};
-        case urlErrorBadServerResponse:
-            return {code, "bad server response"};
-        case urlErrorCannotDecodeContentData:
-            return {code, "cannot decode content data"};
-        case urlErrorDataLengthExceedsMaximum:
-            return {code, "resource exceeds maximum size"};
-        case urlErrorSecureConnectionFailed:
-            return {code,
-                    "An SSL error has occurred and a secure connection to the server cannot be "
-                    "made."};
-        case urlErrorServerCertificateUntrusted:
-            return {code, "The certificate for this server is invalid."};
-    }
-    return {urlErrorUnknown, "An unknown error occurred."};
-}
-
-std::int64_t urlErrorCode(CURLcode result) {
+NSURLErrorCode urlErrorCode(CURLcode result) {
     switch (result) {
         case CURLE_OPERATION_TIMEDOUT:
             return NSURLErrorTimedOut;
@@ -87,13 +40,13 @@ std::int64_t urlErrorCode(CURLcode result) {
         // speaks no HTTP curl accepts: another protocol, HTTP/0.9 or a garbled status line.
         case CURLE_UNSUPPORTED_PROTOCOL:
         case CURLE_WEIRD_SERVER_REPLY:
-            return urlErrorBadServerResponse;
+            return NSURLErrorBadServerResponse;
         case CURLE_BAD_CONTENT_ENCODING:
-            return urlErrorCannotDecodeContentData;
+            return NSURLErrorCannotDecodeContentData;
         case CURLE_FILESIZE_EXCEEDED:
-            return urlErrorDataLengthExceedsMaximum;
+            return NSURLErrorDataLengthExceedsMaximum;
         case CURLE_PEER_FAILED_VERIFICATION:
-            return urlErrorServerCertificateUntrusted;
+            return NSURLErrorServerCertificateUntrusted;
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_SSL_CERTPROBLEM:
         case CURLE_SSL_CIPHER:
@@ -107,22 +60,21 @@ std::int64_t urlErrorCode(CURLcode result) {
         case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
         case CURLE_SSL_INVALIDCERTSTATUS:
         case CURLE_SSL_CLIENTCERT:
-            return urlErrorSecureConnectionFailed;
+            return NSURLErrorSecureConnectionFailed;
         default:
-            return urlErrorUnknown;
+            return NSURLErrorUnknown;
     }
 }
 
 // An error of the URL-loading domain naming the address; `detail`, when given, says what the
 // transport saw.
-NSError urlError(std::int64_t code, const URL& url, const std::string& detail = {}) {
-    auto kind = urlErrorKind(code);
-    NSError::UserInfo userInfo = {{NSLocalizedDescriptionKey, kind.description},
-                                  {NSURLErrorFailingURLStringErrorKey, url.absoluteString()}};
+NSError urlError(NSURLErrorCode code, const URL& url, const std::string& detail = {}) {
+    NSError::UserInfo userInfo = NSError::urlError(code).userInfo();
+    userInfo.emplace(NSURLErrorFailingURLStringErrorKey, url.absoluteString());
     if (!detail.empty()) {
         userInfo.emplace(NSLocalizedFailureReasonErrorKey, detail);
     }
-    return NSError(NSURLErrorDomain, kind.code, std::move(userInfo));
+    return NSError(NSURLErrorDomain, code, std::move(userInfo));
 }
 
 bool isTokenCharacter(char c) {
@@ -427,23 +379,23 @@ bool URLSession::Transfer::receiveBody(std::string_view bytes) {
 
 URLSession::DataTaskResult URLSession::Transfer::result(CURLcode outcome) const {
     const auto& requestURL = task->originalRequest().url();
-    auto failure = [&](std::int64_t code, const std::string& detail) {
+    auto failure = [&](NSURLErrorCode code, const std::string& detail) {
         return DataTaskResult{std::nullopt, nullptr, urlError(code, requestURL, detail)};
     };
     if (bodyTooLarge || outcome == CURLE_FILESIZE_EXCEEDED) {
-        return failure(urlErrorDataLengthExceedsMaximum,
+        return failure(NSURLErrorDataLengthExceedsMaximum,
                        "The reply's body is longer than " + std::to_string(bodyLimit) + " bytes.");
     }
     if (headersTooLarge) {
-        return failure(urlErrorBadServerResponse, "The reply's header fields are longer than " +
+        return failure(NSURLErrorBadServerResponse, "The reply's header fields are longer than " +
                                                       std::to_string(maximumHeaderBytes) +
                                                       " bytes.");
     }
     if (restartFailed) {
-        return failure(urlErrorUnknown, "The transfer could not follow its redirect.");
+        return failure(NSURLErrorUnknown, "The transfer could not follow its redirect.");
     }
     if (tooManyRedirects) {
-        return failure(urlErrorTooManyRedirects, "More than " + std::to_string(maximumRedirects) +
+        return failure(NSURLErrorHTTPTooManyRedirects, "More than " + std::to_string(maximumRedirects) +
                                                      " redirects.");
     }
     if (outcome != CURLE_OK) {
@@ -453,7 +405,7 @@ URLSession::DataTaskResult URLSession::Transfer::result(CURLcode outcome) const 
         curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &sentBytes);
         // Once the request is out, curl runs out of room only for a header line too long to hold.
         if (outcome == CURLE_OUT_OF_MEMORY && sentBytes > 0) {
-            code = urlErrorBadServerResponse;
+            code = NSURLErrorBadServerResponse;
         }
         return failure(code, detail);
     }
@@ -578,13 +530,13 @@ void URLSession::startTransfer(const std::shared_ptr<URLSessionDataTask>& task) 
         return;  // cancelled before the network thread saw it
     }
     const auto& request = task->originalRequest();
-    auto refuse = [&](std::int64_t code, const std::string& detail) {
+    auto refuse = [&](NSURLErrorCode code, const std::string& detail) {
         if (task->claimCompletion()) {
             deliver(task, {std::nullopt, nullptr, urlError(code, request.url(), detail)});
         }
     };
     if (!isLoadableScheme(request.url().scheme())) {
-        refuse(urlErrorUnsupportedURL, "Only http and https addresses are loaded.");
+        refuse(NSURLErrorUnsupportedURL, "Only http and https addresses are loaded.");
         return;
     }
     if (!isSendable(request)) {
@@ -593,7 +545,7 @@ void URLSession::startTransfer(const std::shared_ptr<URLSessionDataTask>& task) 
     }
     auto transfer = std::make_unique<Transfer>(task, maximumResponseBodyLength_);
     if (!transfer->configure() || curl_multi_add_handle(multi_, transfer->easy) != CURLM_OK) {
-        refuse(urlErrorUnknown, "The transfer could not start.");
+        refuse(NSURLErrorUnknown, "The transfer could not start.");
         return;
     }
     transfers_.emplace(task->taskIdentifier(), std::move(transfer));

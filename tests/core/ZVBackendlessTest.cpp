@@ -272,12 +272,12 @@ TEST_F(LogRecordTest, AnAnswerOverTheBodyLimitIsAnErrorAndNothingOfItIsDecodedOr
 
     const auto response = calls.calls()[0].response;
     ASSERT_TRUE(response->error());
-    EXPECT_EQ(response->error()->code(), -1103);
+    EXPECT_EQ(response->error()->code(), NSURLErrorDataLengthExceedsMaximum);
     EXPECT_FALSE(response->data());
     EXPECT_FALSE(response->json());
     auto records = logRecordsFor("/test?label=x", 1);
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0]["errorCode"], -1103);
+    EXPECT_EQ(records[0]["errorCode"], NSURLErrorDataLengthExceedsMaximum);
     EXPECT_FALSE(records[0].contains("response"));
     EXPECT_FALSE(records[0].contains("responseCode"));
 }

@@ -289,7 +289,7 @@ TEST_F(URLSessionTest, ConnectionFailuresMapToTheURLLoadingCodes) {
     const std::pair<std::string, std::int64_t> cases[] = {
         {closedPortURL(), NSURLErrorCannotConnectToHost},
         {server.baseURL() + "/cut", NSURLErrorNetworkConnectionLost},
-        {"ftp://127.0.0.1/file", -1002},
+        {"ftp://127.0.0.1/file", NSURLErrorUnsupportedURL},
     };
     for (const auto& [address, code] : cases) {
         CompletionRecorder recorder;
@@ -421,7 +421,7 @@ TEST_F(URLSessionTest, ALoopOfRedirectsEndsWithTooManyRedirects) {
     recorder.start(requestTo("/loop"));
     auto completion = recorder.wait(30.0);
     ASSERT_TRUE(completion);
-    expectTransportFailure(*completion, -1007);
+    expectTransportFailure(*completion, NSURLErrorHTTPTooManyRedirects);
     EXPECT_EQ(server.requestsTo("/loop").size(), 17u);
 }
 
@@ -474,7 +474,7 @@ TEST_F(URLSessionTest, ABodyOverTheSessionsLimitEndsTheTaskWithoutIt) {
             ASSERT_FALSE(completion->result.error);
             EXPECT_EQ(completion->result.data->size(), limit);
         } else {
-            expectTransportFailure(*completion, -1103);
+            expectTransportFailure(*completion, NSURLErrorDataLengthExceedsMaximum);
         }
     }
 }
@@ -500,7 +500,7 @@ TEST_F(URLSessionTest, RepliesThatAreNotHTTPAreBadServerResponses) {
         recorder.start(requestTo("/odd"));
         auto completion = recorder.wait(30.0);
         ASSERT_TRUE(completion);
-        expectTransportFailure(*completion, -1011);
+        expectTransportFailure(*completion, NSURLErrorBadServerResponse);
     }
 }
 
