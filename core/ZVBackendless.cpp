@@ -1,5 +1,8 @@
 #include "core/ZVBackendless.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <algorithm>
 #include <cctype>
 #include <mutex>
@@ -30,9 +33,18 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
+// The IP literals of 127.0.0.0/8 and ::1, and the name "localhost"; no other name, however it
+// begins.
 bool isLoopbackHost(const std::string& host) {
-    const auto name = lowerCase(host);
-    return name == "localhost" || name == "::1" || name.starts_with("127.");
+    in_addr ipv4{};
+    if (inet_pton(AF_INET, host.c_str(), &ipv4) == 1) {
+        return (ntohl(ipv4.s_addr) >> 24) == 127;
+    }
+    in6_addr ipv6{};
+    if (inet_pton(AF_INET6, host.c_str(), &ipv6) == 1) {
+        return IN6_IS_ADDR_LOOPBACK(&ipv6);
+    }
+    return lowerCase(host) == "localhost";
 }
 
 }  // namespace

@@ -150,22 +150,63 @@ private:
 
 }  // namespace
 
+// What GStreamer's threads call into: the bus handler and the decoder's signals each hold a
+// reference to it, so a thread still inside one of them after the pipeline is gone finds it alive;
+// once torn down it passes nothing on.
 struct AudioPlaybackPipelineParts {
     ~AudioPlaybackPipelineParts() {
+        if (converter != nullptr) {
+            gst_object_unref(converter);
+        }
+        if (sink != nullptr) {
+            gst_object_unref(sink);
+        }
+    }
+
+    // Stops the streaming threads, then takes the handlers off, so no new call starts.
+    void tearDown() {
+        {
+            std::lock_guard lock(mutex);
+            closed = true;
+        }
         if (pipeline == nullptr) {
             return;
         }
         gst_element_set_state(pipeline, GST_STATE_NULL);
+        if (decoder != nullptr) {
+            g_signal_handlers_disconnect_matched(decoder, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                                 reinterpret_cast<gpointer>(&onPadAdded), nullptr);
+            g_signal_handlers_disconnect_matched(decoder, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                                 reinterpret_cast<gpointer>(&onNoMorePads),
+                                                 nullptr);
+        }
         GstBus* bus = gst_element_get_bus(pipeline);
         gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
         gst_object_unref(bus);
         gst_object_unref(pipeline);
+        pipeline = nullptr;
+        decoder = nullptr;
+    }
+
+    // A reference for a handler, released by GLib when the handler goes.
+    static gpointer holdFor(const std::shared_ptr<AudioPlaybackPipelineParts>& parts) {
+        return new std::shared_ptr<AudioPlaybackPipelineParts>(parts);
+    }
+    static void release(gpointer held) {
+        delete static_cast<std::shared_ptr<AudioPlaybackPipelineParts>*>(held);
+    }
+    static void releaseFromSignal(gpointer held, GClosure*) { release(held); }
+    static AudioPlaybackPipelineParts& from(gpointer held) {
+        return **static_cast<std::shared_ptr<AudioPlaybackPipelineParts>*>(held);
     }
 
     // Before preroll ends, failures are kept for create(); afterwards they become events.
     void fail(const NSError& error) {
         {
             std::lock_guard lock(mutex);
+            if (closed) {
+                return;
+            }
             if (!delivering) {
                 if (!failure) {
                     failure = error;
@@ -195,7 +236,7 @@ struct AudioPlaybackPipelineParts {
             }
             case GST_MESSAGE_EOS: {
                 std::unique_lock lock(mutex);
-                if (delivering) {
+                if (delivering && !closed) {
                     lock.unlock();
                     eventHandler(AudioPlaybackPipeline::Event::finished, std::nullopt);
                 }
@@ -206,13 +247,15 @@ struct AudioPlaybackPipelineParts {
         }
     }
 
-    static GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer self) {
-        static_cast<AudioPlaybackPipelineParts*>(self)->onMessage(message);
+    // A message the handler drops is its to release; kept, it would keep the pipeline alive.
+    static GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer held) {
+        from(held).onMessage(message);
+        gst_message_unref(message);
         return GST_BUS_DROP;
     }
 
-    static void onPadAdded(GstElement*, GstPad* pad, gpointer self) {
-        auto* parts = static_cast<AudioPlaybackPipelineParts*>(self);
+    static void onPadAdded(GstElement*, GstPad* pad, gpointer held) {
+        auto* parts = &from(held);
         GstCaps* caps = gst_pad_get_current_caps(pad);
         if (caps == nullptr) {
             caps = gst_pad_query_caps(pad, nullptr);
@@ -228,8 +271,8 @@ struct AudioPlaybackPipelineParts {
         gst_object_unref(target);
     }
 
-    static void onNoMorePads(GstElement*, gpointer self) {
-        auto* parts = static_cast<AudioPlaybackPipelineParts*>(self);
+    static void onNoMorePads(GstElement*, gpointer held) {
+        auto* parts = &from(held);
         GstPad* target = gst_element_get_static_pad(parts->converter, "sink");
         const bool linked = gst_pad_is_linked(target);
         gst_object_unref(target);
@@ -240,15 +283,18 @@ struct AudioPlaybackPipelineParts {
     }
 
     GstElement* pipeline = nullptr;
+    GstElement* decoder = nullptr;
+    // Held by reference, for handlers that may outlive the pipeline.
     GstElement* converter = nullptr;
-    GstElement* volume = nullptr;
     GstElement* sink = nullptr;
+    GstElement* volume = nullptr;
     AudioPlaybackPipeline::EventHandler eventHandler;
 
     std::mutex mutex;
     std::condition_variable changed;
     bool prerolled = false;
     bool delivering = false;
+    bool closed = false;
     std::optional<NSError> failure;
 };
 
@@ -329,18 +375,23 @@ std::unique_ptr<AudioPlaybackPipeline> AudioPlaybackPipeline::create(
         discard(sink);
         return nullptr;
     }
-    auto parts = std::make_unique<AudioPlaybackPipelineParts>();
+    auto parts = std::make_shared<AudioPlaybackPipelineParts>();
     parts->pipeline = gst_pipeline_new(nullptr);
-    parts->converter = elements->converter;
+    parts->decoder = elements->decoder;
     parts->volume = elements->volume;
-    parts->sink = sink;
     parts->eventHandler = std::move(eventHandler);
     gst_bin_add_many(GST_BIN(parts->pipeline), elements->source, elements->decoder,
                      elements->converter, elements->tempo, elements->outputConverter,
                      elements->resampler, elements->volume, sink, nullptr);
+    parts->converter = GST_ELEMENT(gst_object_ref(elements->converter));
+    parts->sink = GST_ELEMENT(gst_object_ref(sink));
+    // From here on the pipeline's destructor tears everything down, on every way out.
+    std::unique_ptr<AudioPlaybackPipeline> pipeline(new AudioPlaybackPipeline(parts));
 
     GstBus* bus = gst_element_get_bus(parts->pipeline);
-    gst_bus_set_sync_handler(bus, &AudioPlaybackPipelineParts::onBusMessage, parts.get(), nullptr);
+    gst_bus_set_sync_handler(bus, &AudioPlaybackPipelineParts::onBusMessage,
+                             AudioPlaybackPipelineParts::holdFor(parts),
+                             &AudioPlaybackPipelineParts::release);
     gst_object_unref(bus);
 
     auto* memory = new MemorySource(std::move(data));
@@ -351,10 +402,14 @@ std::unique_ptr<AudioPlaybackPipeline> AudioPlaybackPipeline::create(
     callbacks.seek_data = &MemorySource::seekData;
     gst_app_src_set_callbacks(GST_APP_SRC(elements->source), &callbacks, memory,
                               &MemorySource::destroy);
-    g_signal_connect(elements->decoder, "pad-added",
-                     G_CALLBACK(&AudioPlaybackPipelineParts::onPadAdded), parts.get());
-    g_signal_connect(elements->decoder, "no-more-pads",
-                     G_CALLBACK(&AudioPlaybackPipelineParts::onNoMorePads), parts.get());
+    g_signal_connect_data(elements->decoder, "pad-added",
+                          G_CALLBACK(&AudioPlaybackPipelineParts::onPadAdded),
+                          AudioPlaybackPipelineParts::holdFor(parts),
+                          &AudioPlaybackPipelineParts::releaseFromSignal, GConnectFlags(0));
+    g_signal_connect_data(elements->decoder, "no-more-pads",
+                          G_CALLBACK(&AudioPlaybackPipelineParts::onNoMorePads),
+                          AudioPlaybackPipelineParts::holdFor(parts),
+                          &AudioPlaybackPipelineParts::releaseFromSignal, GConnectFlags(0));
 
     if (!gst_element_link(elements->source, elements->decoder) ||
         !gst_element_link_many(elements->converter, elements->tempo, elements->outputConverter,
@@ -365,17 +420,18 @@ std::unique_ptr<AudioPlaybackPipeline> AudioPlaybackPipeline::create(
         }
         return nullptr;
     }
-    std::unique_ptr<AudioPlaybackPipeline> pipeline(new AudioPlaybackPipeline(std::move(parts)));
     if (!pipeline->preroll(error)) {
         return nullptr;
     }
     return pipeline;
 }
 
-AudioPlaybackPipeline::AudioPlaybackPipeline(std::unique_ptr<AudioPlaybackPipelineParts> parts)
+AudioPlaybackPipeline::AudioPlaybackPipeline(std::shared_ptr<AudioPlaybackPipelineParts> parts)
     : parts_(std::move(parts)) {}
 
-AudioPlaybackPipeline::~AudioPlaybackPipeline() = default;
+AudioPlaybackPipeline::~AudioPlaybackPipeline() {
+    parts_->tearDown();
+}
 
 bool AudioPlaybackPipeline::preroll(std::optional<NSError>* error) {
     const bool refused =

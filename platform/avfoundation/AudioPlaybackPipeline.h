@@ -41,9 +41,9 @@ public:
     void setVolume(double volume);
 
 private:
-    explicit AudioPlaybackPipeline(std::unique_ptr<AudioPlaybackPipelineParts> parts);
+    explicit AudioPlaybackPipeline(std::shared_ptr<AudioPlaybackPipelineParts> parts);
     bool preroll(std::optional<NSError>* error);
     double currentPosition() const;
 
-    std::unique_ptr<AudioPlaybackPipelineParts> parts_;
+    std::shared_ptr<AudioPlaybackPipelineParts> parts_;
 };

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 
 namespace {
@@ -32,6 +33,23 @@ CLLocationDirection courseOf(const gps_fix_t& fix) {
     }
     const double course = std::fmod(fix.track, 360.0);
     return course < 0 ? course + 360.0 : course;
+}
+
+// libgps keeps state of its own that all connections share: opening looks the protocol up with
+// getprotobyname, and reading writes a static buffer. Readers take turns in both.
+std::mutex& libgpsMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+int openGpsd(const std::string& host, const std::string& port, gps_data_t& data) {
+    std::lock_guard lock(libgpsMutex());
+    return gps_open(host.c_str(), port.c_str(), &data);
+}
+
+int readGpsd(gps_data_t& data) {
+    std::lock_guard lock(libgpsMutex());
+    return gps_read(&data, nullptr, 0);
 }
 
 Date timestampOf(const gps_fix_t& fix) {
@@ -87,7 +105,7 @@ std::shared_ptr<CLLocation> GpsdReader::locationFromFix(const gps_fix_t& fix) {
 
 void GpsdReader::run() {
     gps_data_t data{};
-    if (gps_open(host_.c_str(), port_.c_str(), &data) != 0) {
+    if (openGpsd(host_, port_, data) != 0) {
         fail("cannot reach gpsd at " + host_ + ":" + port_ + " (" + gps_errstr(errno) + ")");
         return;
     }
@@ -128,7 +146,7 @@ bool GpsdReader::readBurst(gps_data_t& data, std::vector<std::shared_ptr<CLLocat
     do {
         // Cleared first, so that the flags tell what this one report carried.
         data.set = 0;
-        if (gps_read(&data, nullptr, 0) < 0) {
+        if (readGpsd(data) < 0) {
             return false;
         }
         // Only a position report sets the position flag; other reports leave the fix as it was.

@@ -4,6 +4,8 @@ namespace {
 
 std::string urlErrorDescription(NSURLErrorCode code) {
     switch (code) {
+        case NSURLErrorUnknown:
+            break;
         case NSURLErrorCancelled:
             return "cancelled";
         case NSURLErrorBadURL:
@@ -18,6 +20,21 @@ std::string urlErrorDescription(NSURLErrorCode code) {
             return "The network connection was lost.";
         case NSURLErrorNotConnectedToInternet:
             return "The Internet connection appears to be offline.";
+        case NSURLErrorUnsupportedURL:
+            return "unsupported URL";
+        case NSURLErrorHTTPTooManyRedirects:
+            return "too many HTTP redirects";
+        case NSURLErrorBadServerResponse:
+            return "bad server response";
+        case NSURLErrorCannotDecodeContentData:
+            return "cannot decode content data";
+        case NSURLErrorDataLengthExceedsMaximum:
+            return "resource exceeds maximum size";
+        case NSURLErrorSecureConnectionFailed:
+            return "An SSL error has occurred and a secure connection to the server cannot be "
+                   "made.";
+        case NSURLErrorServerCertificateUntrusted:
+            return "The certificate for this server is invalid.";
     }
     return "An unknown error occurred.";
 }

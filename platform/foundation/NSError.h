@@ -13,13 +13,21 @@ inline const std::string NSCocoaErrorDomain = "NSCocoaErrorDomain";
 
 // The URL-loading domain's codes that the kit meets.
 enum NSURLErrorCode : std::int64_t {
+    NSURLErrorUnknown = -1,
     NSURLErrorCancelled = -999,
     NSURLErrorBadURL = -1000,
     NSURLErrorTimedOut = -1001,
+    NSURLErrorUnsupportedURL = -1002,
     NSURLErrorCannotFindHost = -1003,
     NSURLErrorCannotConnectToHost = -1004,
     NSURLErrorNetworkConnectionLost = -1005,
+    NSURLErrorHTTPTooManyRedirects = -1007,
     NSURLErrorNotConnectedToInternet = -1009,
+    NSURLErrorBadServerResponse = -1011,
+    NSURLErrorCannotDecodeContentData = -1016,
+    NSURLErrorDataLengthExceedsMaximum = -1103,
+    NSURLErrorSecureConnectionFailed = -1200,
+    NSURLErrorServerCertificateUntrusted = -1202,
 };
 
 // A failure as a value: a domain, a code and texts about it.

@@ -3,65 +3,22 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <future>
 #include <iostream>
 #include <string_view>
 
 namespace {
 
-constexpr long maximumRedirects = 16;
+constexpr int maximumRedirects = 16;
 constexpr long cachedConnections = 16;
 constexpr int idlePollMilliseconds = 1000;
+// More than any service of the kit sends, and less than a server may use to exhaust memory.
+constexpr std::size_t maximumHeaderBytes = 64 << 10;
 
-// URL-loading codes that NSError.h does not name.
-constexpr std::int64_t urlErrorUnknown = -1;
-constexpr std::int64_t urlErrorUnsupportedURL = -1002;
-constexpr std::int64_t urlErrorTooManyRedirects = -1007;
-constexpr std::int64_t urlErrorBadServerResponse = -1011;
-constexpr std::int64_t urlErrorCannotDecodeContentData = -1016;
-constexpr std::int64_t urlErrorDataLengthExceedsMaximum = -1103;
-constexpr std::int64_t urlErrorSecureConnectionFailed = -1200;
-constexpr std::int64_t urlErrorServerCertificateUntrusted = -1202;
-
-struct URLErrorKind {
-    std::int64_t code;
-    std::string description;
-};
-
-URLErrorKind urlErrorKind(std::int64_t code) {
-    switch (code) {
-        case NSURLErrorCancelled:
-        case NSURLErrorBadURL:
-        case NSURLErrorTimedOut:
-        case NSURLErrorCannotFindHost:
-        case NSURLErrorCannotConnectToHost:
-        case NSURLErrorNetworkConnectionLost:
-        case NSURLErrorNotConnectedToInternet: {
-            auto known = NSError::urlError(static_cast<NSURLErrorCode>(code));
-            return {code, known.localizedDescription()};
-        }
-        case urlErrorUnsupportedURL:
-            return {code, "unsupported URL"};
-        case urlErrorTooManyRedirects:
-            return {code, "too many HTTP redirects"};
-        case urlErrorBadServerResponse:
-            return {code, "bad server response"};
-        case urlErrorCannotDecodeContentData:
-            return {code, "cannot decode content data"};
-        case urlErrorDataLengthExceedsMaximum:
-            return {code, "resource exceeds maximum size"};
-        case urlErrorSecureConnectionFailed:
-            return {code,
-                    "An SSL error has occurred and a secure connection to the server cannot be "
-                    "made."};
-        case urlErrorServerCertificateUntrusted:
-            return {code, "The certificate for this server is invalid."};
-    }
-    return {urlErrorUnknown, "An unknown error occurred."};
-}
-
-std::int64_t urlErrorCode(CURLcode result) {
+NSURLErrorCode urlErrorCode(CURLcode result) {
     switch (result) {
         case CURLE_OPERATION_TIMEDOUT:
             return NSURLErrorTimedOut;
@@ -79,18 +36,17 @@ std::int64_t urlErrorCode(CURLcode result) {
             return NSURLErrorNetworkConnectionLost;
         case CURLE_URL_MALFORMAT:
             return NSURLErrorBadURL;
+        // The address's scheme is checked before a transfer starts, so here it is the reply that
+        // speaks no HTTP curl accepts: another protocol, HTTP/0.9 or a garbled status line.
         case CURLE_UNSUPPORTED_PROTOCOL:
-            return urlErrorUnsupportedURL;
-        case CURLE_TOO_MANY_REDIRECTS:
-            return urlErrorTooManyRedirects;
         case CURLE_WEIRD_SERVER_REPLY:
-            return urlErrorBadServerResponse;
+            return NSURLErrorBadServerResponse;
         case CURLE_BAD_CONTENT_ENCODING:
-            return urlErrorCannotDecodeContentData;
+            return NSURLErrorCannotDecodeContentData;
         case CURLE_FILESIZE_EXCEEDED:
-            return urlErrorDataLengthExceedsMaximum;
+            return NSURLErrorDataLengthExceedsMaximum;
         case CURLE_PEER_FAILED_VERIFICATION:
-            return urlErrorServerCertificateUntrusted;
+            return NSURLErrorServerCertificateUntrusted;
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_SSL_CERTPROBLEM:
         case CURLE_SSL_CIPHER:
@@ -104,22 +60,21 @@ std::int64_t urlErrorCode(CURLcode result) {
         case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
         case CURLE_SSL_INVALIDCERTSTATUS:
         case CURLE_SSL_CLIENTCERT:
-            return urlErrorSecureConnectionFailed;
+            return NSURLErrorSecureConnectionFailed;
         default:
-            return urlErrorUnknown;
+            return NSURLErrorUnknown;
     }
 }
 
 // An error of the URL-loading domain naming the address; `detail`, when given, says what the
 // transport saw.
-NSError urlError(std::int64_t code, const URL& url, const std::string& detail = {}) {
-    auto kind = urlErrorKind(code);
-    NSError::UserInfo userInfo = {{NSLocalizedDescriptionKey, kind.description},
-                                  {NSURLErrorFailingURLStringErrorKey, url.absoluteString()}};
+NSError urlError(NSURLErrorCode code, const URL& url, const std::string& detail = {}) {
+    NSError::UserInfo userInfo = NSError::urlError(code).userInfo();
+    userInfo.emplace(NSURLErrorFailingURLStringErrorKey, url.absoluteString());
     if (!detail.empty()) {
         userInfo.emplace(NSLocalizedFailureReasonErrorKey, detail);
     }
-    return NSError(NSURLErrorDomain, kind.code, std::move(userInfo));
+    return NSError(NSURLErrorDomain, code, std::move(userInfo));
 }
 
 bool isTokenCharacter(char c) {
@@ -148,6 +103,68 @@ bool isSendable(const URLRequest& request) {
     return true;
 }
 
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool isLoadableScheme(const std::string& scheme) {
+    const auto name = lowerCase(scheme);
+    return name == "http" || name == "https";
+}
+
+bool isRedirectStatus(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+struct Origin {
+    std::string scheme;
+    std::string host;
+    std::string port;
+    bool operator==(const Origin&) const = default;
+};
+
+// Scheme, host and port as curl reads the address, the port filled in from the scheme.
+std::optional<Origin> originOf(const URL& address) {
+    CURLU* parsed = curl_url();
+    if (parsed == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<Origin> origin;
+    if (curl_url_set(parsed, CURLUPART_URL, address.absoluteString().c_str(), 0) == CURLUE_OK) {
+        Origin parts;
+        bool complete = true;
+        for (auto [part, text] : {std::pair{CURLUPART_SCHEME, &parts.scheme},
+                                  std::pair{CURLUPART_HOST, &parts.host},
+                                  std::pair{CURLUPART_PORT, &parts.port}}) {
+            char* value = nullptr;
+            if (curl_url_get(parsed, part, &value, CURLU_DEFAULT_PORT) != CURLUE_OK) {
+                complete = false;
+                break;
+            }
+            *text = lowerCase(value);
+            curl_free(value);
+        }
+        if (complete) {
+            origin = std::move(parts);
+        }
+    }
+    curl_url_cleanup(parsed);
+    return origin;
+}
+
+bool isSameOrigin(const URL& from, const URL& to) {
+    auto fromOrigin = originOf(from);
+    return fromOrigin && fromOrigin == originOf(to);
+}
+
+// A field that describes a request body, left out when a redirect drops the body.
+bool describesBody(const std::string& name) {
+    const auto lowered = lowerCase(name);
+    return lowered == "content-length" || lowered == "content-type";
+}
+
 long timeoutMilliseconds(double seconds) {
     if (!(seconds > 0) || !std::isfinite(seconds)) {
         seconds = URLRequest::defaultTimeoutInterval;
@@ -174,23 +191,41 @@ CURLM* newMultiHandle() {
 
 }  // namespace
 
-// One running exchange, owned by the network thread.
+// One running exchange, owned by the network thread. A redirect that the session follows
+// restarts it at the new address with a fresh easy handle (connections stay in the multi
+// handle's cache).
 struct URLSession::Transfer {
-    explicit Transfer(std::shared_ptr<URLSessionDataTask> task) : task(std::move(task)) {}
-    ~Transfer() {
-        if (easy != nullptr) {
-            curl_easy_cleanup(easy);
-        }
-        curl_slist_free_all(requestHeaders);
-    }
+    Transfer(std::shared_ptr<URLSessionDataTask> task, std::size_t bodyLimit)
+        : task(std::move(task)),
+          address(this->task->originalRequest().url()),
+          method(this->task->originalRequest().httpMethod()),
+          body(this->task->originalRequest().httpBody()),
+          bodyLimit(bodyLimit) {}
+    ~Transfer() { release(); }
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
 
     bool configure();
-    void receiveHeaderLine(std::string_view line);
+    void release();
+    // Moves on to a redirect's target with the method and body its status calls for.
+    bool redirectTo(URL target, long status);
+    bool receiveHeaderLine(std::string_view line);
+    bool receiveBody(std::string_view bytes);
     DataTaskResult result(CURLcode outcome) const;
 
     std::shared_ptr<URLSessionDataTask> task;
+    URL address;
+    std::string method;
+    std::optional<std::string> body;
+    bool bodyDropped = false;
+    int redirects = 0;
+    bool tooManyRedirects = false;
+    bool restartFailed = false;
+    const std::size_t bodyLimit;
+    bool bodyTooLarge = false;
+    std::size_t headerBytes = 0;
+    bool headersTooLarge = false;
+
     CURL* easy = nullptr;
     curl_slist* requestHeaders = nullptr;
     std::string requestBody;
@@ -200,14 +235,14 @@ struct URLSession::Transfer {
     char errorText[CURL_ERROR_SIZE] = {};
 };
 
-namespace {
-
-size_t appendBody(char* bytes, size_t size, size_t count, void* transfer) {
-    static_cast<std::string*>(transfer)->append(bytes, size * count);
-    return size * count;
+void URLSession::Transfer::release() {
+    if (easy != nullptr) {
+        curl_easy_cleanup(easy);
+        easy = nullptr;
+    }
+    curl_slist_free_all(requestHeaders);
+    requestHeaders = nullptr;
 }
-
-}  // namespace
 
 bool URLSession::Transfer::configure() {
     const auto& request = task->originalRequest();
@@ -216,46 +251,56 @@ bool URLSession::Transfer::configure() {
         return false;
     }
     curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
-    curl_easy_setopt(easy, CURLOPT_URL, request.url().absoluteString().c_str());
+    curl_easy_setopt(easy, CURLOPT_URL, address.absoluteString().c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, maximumRedirects);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMilliseconds(request.timeoutInterval()));
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &responseBody);
+    // Returning less than it was given stops the transfer.
+    curl_easy_setopt(
+        easy, CURLOPT_WRITEFUNCTION, +[](char* bytes, size_t size, size_t count, void* transfer) {
+            const bool kept = static_cast<Transfer*>(transfer)->receiveBody(
+                std::string_view(bytes, size * count));
+            return kept ? size * count : 0;
+        });
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(
         easy, CURLOPT_HEADERFUNCTION, +[](char* bytes, size_t size, size_t count, void* transfer) {
-            static_cast<Transfer*>(transfer)->receiveHeaderLine(
+            const bool kept = static_cast<Transfer*>(transfer)->receiveHeaderLine(
                 std::string_view(bytes, size * count));
-            return size * count;
+            return kept ? size * count : 0;
         });
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
 
-    const auto& method = request.httpMethod();
-    const bool sendsBody = request.httpBody().has_value() && method != "HEAD";
+    const bool sendsBody = body.has_value() && method != "HEAD";
     if (method == "HEAD") {
         curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    } else if (method == "POST") {
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-    } else if (method == "GET" && !sendsBody) {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else {
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        // An announced length over the limit fails before any of the body is read.
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bodyLimit));
+        if (method == "POST") {
+            curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        } else if (method == "GET" && !sendsBody) {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        } else {
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        }
     }
     if (sendsBody || method == "POST") {
-        requestBody = request.httpBody().value_or("");
+        requestBody = body.value_or("");
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(requestBody.size()));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, requestBody.data());
     }
 
     for (const auto& [name, value] : request.allHTTPHeaderFields()) {
+        if (bodyDropped && describesBody(name)) {
+            continue;
+        }
         // "Name;" is curl's way of sending a field with an empty value.
         auto line = value.empty() ? name + ";" : name + ": " + value;
         requestHeaders = curl_slist_append(requestHeaders, line.c_str());
@@ -268,57 +313,116 @@ bool URLSession::Transfer::configure() {
     return true;
 }
 
-void URLSession::Transfer::receiveHeaderLine(std::string_view line) {
+bool URLSession::Transfer::redirectTo(URL target, long status) {
+    // As browsers do: a 303 turns into a GET, and so does a POST answered with 301 or 302.
+    const bool becomesGet =
+        (status == 303 && method != "HEAD") || ((status == 301 || status == 302) && method == "POST");
+    if (becomesGet) {
+        method = "GET";
+        body.reset();
+        bodyDropped = true;
+    }
+    release();
+    address = std::move(target);
+    ++redirects;
+    responseBody.clear();
+    responseHeaders.clear();
+    lastHeaderName.clear();
+    headerBytes = 0;
+    errorText[0] = '\0';
+    return configure();
+}
+
+bool URLSession::Transfer::receiveHeaderLine(std::string_view line) {
+    headerBytes += line.size();
+    if (headerBytes > maximumHeaderBytes) {
+        headersTooLarge = true;
+        return false;
+    }
     if (line.starts_with("HTTP/")) {
-        // A new reply begins (after an interim reply or a redirect): only the last one counts.
+        // A new reply begins (after an interim reply): only the last one counts.
         responseHeaders.clear();
         lastHeaderName.clear();
-        return;
+        return true;
     }
     if ((line.starts_with(" ") || line.starts_with("\t")) && !lastHeaderName.empty()) {
         responseHeaders[lastHeaderName] += " " + std::string(trimmed(line));
-        return;
+        return true;
     }
     auto colon = line.find(':');
     if (colon == std::string_view::npos) {
-        return;
+        return true;
     }
     auto name = std::string(trimmed(line.substr(0, colon)));
     auto value = std::string(trimmed(line.substr(colon + 1)));
     if (name.empty()) {
-        return;
+        return true;
     }
     auto [field, inserted] = responseHeaders.try_emplace(name, value);
     if (!inserted) {
         field->second += ", " + value;
     }
     lastHeaderName = name;
+    return true;
+}
+
+bool URLSession::Transfer::receiveBody(std::string_view bytes) {
+    if (bytes.size() > bodyLimit - responseBody.size()) {
+        bodyTooLarge = true;
+        responseBody.clear();
+        responseBody.shrink_to_fit();
+        return false;
+    }
+    responseBody.append(bytes);
+    return true;
 }
 
 URLSession::DataTaskResult URLSession::Transfer::result(CURLcode outcome) const {
     const auto& requestURL = task->originalRequest().url();
+    auto failure = [&](NSURLErrorCode code, const std::string& detail) {
+        return DataTaskResult{std::nullopt, nullptr, urlError(code, requestURL, detail)};
+    };
+    if (bodyTooLarge || outcome == CURLE_FILESIZE_EXCEEDED) {
+        return failure(NSURLErrorDataLengthExceedsMaximum,
+                       "The reply's body is longer than " + std::to_string(bodyLimit) + " bytes.");
+    }
+    if (headersTooLarge) {
+        return failure(NSURLErrorBadServerResponse, "The reply's header fields are longer than " +
+                                                      std::to_string(maximumHeaderBytes) +
+                                                      " bytes.");
+    }
+    if (restartFailed) {
+        return failure(NSURLErrorUnknown, "The transfer could not follow its redirect.");
+    }
+    if (tooManyRedirects) {
+        return failure(NSURLErrorHTTPTooManyRedirects, "More than " + std::to_string(maximumRedirects) +
+                                                     " redirects.");
+    }
     if (outcome != CURLE_OK) {
         auto detail = errorText[0] != '\0' ? std::string(errorText) : curl_easy_strerror(outcome);
-        return {std::nullopt, nullptr, urlError(urlErrorCode(outcome), requestURL, detail)};
+        auto code = urlErrorCode(outcome);
+        long sentBytes = 0;
+        curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &sentBytes);
+        // Once the request is out, curl runs out of room only for a header line too long to hold.
+        if (outcome == CURLE_OUT_OF_MEMORY && sentBytes > 0) {
+            code = NSURLErrorBadServerResponse;
+        }
+        return failure(code, detail);
     }
     long statusCode = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &statusCode);
-    long redirects = 0;
-    curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
-    auto responseURL = requestURL;
-    char* effectiveURL = nullptr;
-    if (redirects > 0 &&
-        curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effectiveURL) == CURLE_OK &&
-        effectiveURL != nullptr) {
-        responseURL = URL::parse(effectiveURL).value_or(requestURL);
-    }
     auto response = std::make_shared<const HTTPURLResponse>(
-        std::move(responseURL), static_cast<int>(statusCode), responseHeaders);
+        redirects > 0 ? address : requestURL, static_cast<int>(statusCode), responseHeaders);
     return {responseBody, std::move(response), std::nullopt};
 }
 
 URLSession& URLSession::shared() {
-    static auto* session = new URLSession();
+    static auto* session = [] {
+        auto* made = new URLSession();
+        // Registered after the statics made so far, so it runs before they are destroyed.
+        std::atexit([] { shared().stop(); });
+        return made;
+    }();
     return *session;
 }
 
@@ -326,6 +430,17 @@ URLSession::URLSession()
     : callbackQueue_("URLSession.callbackQueue"),
       multi_(newMultiHandle()),
       networkThread_([this] { runNetworkThread(); }) {}
+
+void URLSession::stop() {
+    {
+        std::lock_guard lock(commandsMutex_);
+        stopped_ = true;
+    }
+    curl_multi_wakeup(multi_);
+    networkThread_.join();
+    // The completion running now ends; those queued behind it see the stop and do nothing.
+    callbackQueue_.sync([] {});
+}
 
 std::shared_ptr<URLSessionDataTask> URLSession::dataTask(URLRequest request,
                                                          CompletionHandler completionHandler) {
@@ -335,10 +450,12 @@ std::shared_ptr<URLSessionDataTask> URLSession::dataTask(URLRequest request,
 }
 
 URLSession::DataTaskResult URLSession::synchronousDataTask(URLRequest request) {
-    if (callbackQueue_.isCurrent()) {
+    if (callbackQueue_.isCurrent() || stopped_) {
         std::cerr << "URLSession: synchronousDataTask refused for "
                   << request.url().absoluteString()
-                  << ": called on the session's callback queue, where its completion must run"
+                  << (stopped_ ? ": the session has stopped"
+                               : ": called on the session's callback queue, where its completion "
+                                 "must run")
                   << std::endl;
         return {std::nullopt, nullptr, urlError(NSURLErrorCancelled, request.url())};
     }
@@ -364,7 +481,10 @@ void URLSession::cancel(std::shared_ptr<URLSessionDataTask> task, bool wasRunnin
 }
 
 void URLSession::deliver(std::shared_ptr<URLSessionDataTask> task, DataTaskResult result) {
-    callbackQueue_.async([task = std::move(task), result = std::move(result)]() mutable {
+    callbackQueue_.async([this, task = std::move(task), result = std::move(result)]() mutable {
+        if (stopped_) {
+            return;
+        }
         task->complete(std::move(result.data), std::move(result.response), std::move(result.error));
     });
 }
@@ -372,13 +492,16 @@ void URLSession::deliver(std::shared_ptr<URLSessionDataTask> task, DataTaskResul
 void URLSession::post(Command command) {
     {
         std::lock_guard lock(commandsMutex_);
+        if (stopped_) {
+            return;
+        }
         commands_.push_back(std::move(command));
     }
     curl_multi_wakeup(multi_);
 }
 
 void URLSession::runNetworkThread() {
-    for (;;) {
+    while (!stopped_) {
         takeCommands();
         int running = 0;
         curl_multi_perform(multi_, &running);
@@ -407,21 +530,22 @@ void URLSession::startTransfer(const std::shared_ptr<URLSessionDataTask>& task) 
         return;  // cancelled before the network thread saw it
     }
     const auto& request = task->originalRequest();
-    if (!isSendable(request)) {
+    auto refuse = [&](NSURLErrorCode code, const std::string& detail) {
         if (task->claimCompletion()) {
-            deliver(task, {std::nullopt, nullptr,
-                           urlError(NSURLErrorBadURL, request.url(),
-                                    "The method or a header field cannot be sent as it is.")});
+            deliver(task, {std::nullopt, nullptr, urlError(code, request.url(), detail)});
         }
+    };
+    if (!isLoadableScheme(request.url().scheme())) {
+        refuse(NSURLErrorUnsupportedURL, "Only http and https addresses are loaded.");
         return;
     }
-    auto transfer = std::make_unique<Transfer>(task);
+    if (!isSendable(request)) {
+        refuse(NSURLErrorBadURL, "The method or a header field cannot be sent as it is.");
+        return;
+    }
+    auto transfer = std::make_unique<Transfer>(task, maximumResponseBodyLength_);
     if (!transfer->configure() || curl_multi_add_handle(multi_, transfer->easy) != CURLM_OK) {
-        if (task->claimCompletion()) {
-            deliver(task,
-                    {std::nullopt, nullptr,
-                     urlError(urlErrorUnknown, request.url(), "The transfer could not start.")});
-        }
+        refuse(NSURLErrorUnknown, "The transfer could not start.");
         return;
     }
     transfers_.emplace(task->taskIdentifier(), std::move(transfer));
@@ -436,6 +560,31 @@ void URLSession::dropTransfer(std::int64_t taskIdentifier) {
     transfers_.erase(found);
 }
 
+bool URLSession::followRedirect(Transfer& transfer) {
+    long status = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    char* location = nullptr;
+    curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &location);
+    if (!isRedirectStatus(status) || location == nullptr) {
+        return false;
+    }
+    auto target = URL::parse(location);
+    if (!target || !isSameOrigin(transfer.address, *target)) {
+        return false;  // answered with the redirect itself
+    }
+    if (transfer.redirects >= maximumRedirects) {
+        transfer.tooManyRedirects = true;
+        return false;
+    }
+    curl_multi_remove_handle(multi_, transfer.easy);
+    if (!transfer.redirectTo(std::move(*target), status) ||
+        curl_multi_add_handle(multi_, transfer.easy) != CURLM_OK) {
+        transfer.restartFailed = true;
+        return false;
+    }
+    return true;
+}
+
 void URLSession::finishDoneTransfers() {
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
@@ -445,6 +594,9 @@ void URLSession::finishDoneTransfers() {
         Transfer* transfer = nullptr;
         curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
         auto outcome = message->data.result;
+        if (outcome == CURLE_OK && followRedirect(*transfer)) {
+            continue;
+        }
         auto task = transfer->task;
         if (task->claimCompletion()) {
             deliver(task, transfer->result(outcome));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -21,7 +22,10 @@ inline const std::string NSURLErrorFailingURLStringErrorKey = "NSErrorFailingURL
 
 // HTTP and HTTPS exchanges over libcurl. One network thread drives every transfer of the session;
 // completions run one at a time on the session's own serial callback queue, never on the main
-// thread.
+// thread. A redirect is followed only within its origin (scheme, host and port); one to another
+// origin ends the task with the redirect itself, so headers meant for one server never reach
+// another. Bodies beyond the session's limit, and headers beyond a fixed one, end the task with
+// an error and are dropped.
 class URLSession {
 public:
     using CompletionHandler = URLSessionDataTask::CompletionHandler;
@@ -32,8 +36,11 @@ public:
         std::optional<NSError> error;
     };
 
-    // The process's one session. It is never destroyed, so that no thread is joined while the
-    // process exits.
+    static constexpr std::size_t defaultMaximumResponseBodyLength = 32 << 20;
+
+    // The process's one session. Its memory stays for the process, but it stops when the process
+    // exits, before the statics made ahead of it are destroyed: its network thread is joined, the
+    // completion running then is waited for and no completion runs afterwards.
     static URLSession& shared();
 
     URLSession(const URLSession&) = delete;
@@ -50,6 +57,11 @@ public:
 
     DispatchQueue& callbackQueue() { return callbackQueue_; }
 
+    // Bytes of body a reply may bring (after decoding); a longer one ends its task with
+    // NSURLErrorDataLengthExceedsMaximum, without the body. Applies to tasks resumed afterwards.
+    std::size_t maximumResponseBodyLength() const { return maximumResponseBodyLength_; }
+    void setMaximumResponseBodyLength(std::size_t bytes) { maximumResponseBodyLength_ = bytes; }
+
 private:
     friend class URLSessionDataTask;
     struct Transfer;
@@ -60,6 +72,7 @@ private:
     };
 
     URLSession();
+    void stop();
 
     // From any thread, on behalf of a task.
     void start(std::shared_ptr<URLSessionDataTask> task);
@@ -73,8 +86,12 @@ private:
     void startTransfer(const std::shared_ptr<URLSessionDataTask>& task);
     void dropTransfer(std::int64_t taskIdentifier);
     void finishDoneTransfers();
+    // Restarts a transfer at a redirect's target when the session follows it there.
+    bool followRedirect(Transfer& transfer);
 
     std::atomic<std::int64_t> nextTaskIdentifier_{1};
+    std::atomic<std::size_t> maximumResponseBodyLength_{defaultMaximumResponseBodyLength};
+    std::atomic<bool> stopped_{false};
     DispatchQueue callbackQueue_;
     void* multi_;  // the curl multi handle, used on the network thread only (and to wake it)
     std::mutex commandsMutex_;

@@ -10,6 +10,7 @@
 #include "core/ZVLoginResponse.h"
 #include "core/ZelvanoKit.h"
 #include "platform/foundation/Digest.h"
+#include "platform/foundation/URLSession.h"
 #include "tests/support/kit/BackendFixture.h"
 #include "tests/support/kit/TestResponses.h"
 
@@ -122,6 +123,46 @@ TEST_F(LoginTest, TheLoginsRecordLeavesOutTheToken) {
     EXPECT_EQ(records[0].dump().find(kPassword), std::string::npos);
 }
 
+TEST_F(LoginTest, PlainHttpReachesOnlyLoopbackAddressesWhateverTheNameBeginsWith) {
+    const std::pair<std::string, bool> cases[] = {
+        {"https://backend.example.com", true},
+        {"http://127.0.0.1:9", true},
+        {"http://127.255.255.254", true},
+        {"http://[::1]:9", true},
+        {"http://localhost:9", true},
+        {"http://LocalHost", true},
+        {"http://127.attacker.example", false},
+        {"http://127.0.0.1.attacker.example", false},
+        {"http://localhost.attacker.example", false},
+        {"http://127.1", false},
+        {"http://0x7f.0.0.1", false},
+        {"http://128.0.0.1", false},
+        {"http://[::ffff:127.0.0.1]", false},
+        {"http://[::2]", false},
+        {"http://backend.example.com", false},
+    };
+    for (const auto& [base, allowed] : cases) {
+        ZelvanoKit::setBackendBaseURL(base);
+        EXPECT_EQ(ZVBackendless::backendURL(kLoginPath).has_value(), allowed) << base;
+    }
+}
+
+TEST_F(LoginTest, ARedirectToAnotherServerTakesNeitherTheKeysNorTheAccountThere) {
+    LoopbackServer elsewhere;
+    elsewhere.respond("POST", kLoginPath, tokenReply(kSessionToken));
+    scriptLogin(LoopbackReply::empty(307).withHeader("Location", elsewhere.baseURL() + kLoginPath));
+    auto response = login();
+    ASSERT_TRUE(response);
+    EXPECT_TRUE(elsewhere.requests().empty());
+    ASSERT_TRUE(response->response());
+    EXPECT_EQ(response->response()->statusCode(), 307);
+    EXPECT_EQ(ZVBackendless::userToken(), "");
+    auto records = logRecordsFor(kLoginPath, 1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]["responseCode"], 307);
+    EXPECT_TRUE(elsewhere.requests().empty());
+}
+
 class LogRecordTest : public BackendTest {
 protected:
     void SetUp() override {
@@ -210,6 +251,35 @@ TEST_F(LogRecordTest, OneRecordPerSentAnswerWithTheMembersItHas) {
                 << c.name;
         }
     }
+}
+
+TEST_F(LogRecordTest, AnAnswerOverTheBodyLimitIsAnErrorAndNothingOfItIsDecodedOrLogged) {
+    constexpr std::size_t limit = 1 << 20;
+    const auto before = URLSession::shared().maximumResponseBodyLength();
+    URLSession::shared().setMaximumResponseBodyLength(limit);
+    std::string tinyElements = "[0";
+    while (tinyElements.size() <= limit) {
+        tinyElements += ",0";
+    }
+    tinyElements += "]";
+    scriptConfigurationWithRoot();
+    server.respond("GET", "/test", LoopbackReply::json(tinyElements));
+    loadConfiguration();
+    HandlerCalls<TestResponse> calls;
+    ASSERT_TRUE(TestService::get(std::make_shared<TestRootRequest>(), calls.handler()));
+    ASSERT_TRUE(calls.waitFor(1));
+    URLSession::shared().setMaximumResponseBodyLength(before);
+
+    const auto response = calls.calls()[0].response;
+    ASSERT_TRUE(response->error());
+    EXPECT_EQ(response->error()->code(), NSURLErrorDataLengthExceedsMaximum);
+    EXPECT_FALSE(response->data());
+    EXPECT_FALSE(response->json());
+    auto records = logRecordsFor("/test?label=x", 1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]["errorCode"], NSURLErrorDataLengthExceedsMaximum);
+    EXPECT_FALSE(records[0].contains("response"));
+    EXPECT_FALSE(records[0].contains("responseCode"));
 }
 
 TEST_F(LogRecordTest, ExactlyOneRecordForEachSentExchangeAndNoneForLogAnswers) {

@@ -273,6 +273,10 @@ bool statusHasBody(int status) {
 }
 
 void sendReply(int connection, const LoopbackReply& reply, const std::string& method) {
+    if (reply.rawBytes) {
+        sendAll(connection, *reply.rawBytes);
+        return;
+    }
     std::string head =
         "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
     bool lengthGiven = false;
@@ -332,6 +336,12 @@ LoopbackReply LoopbackReply::json(std::string body, int status) {
 LoopbackReply LoopbackReply::empty(int status) {
     LoopbackReply reply;
     reply.status = status;
+    return reply;
+}
+
+LoopbackReply LoopbackReply::raw(std::string bytes) {
+    LoopbackReply reply;
+    reply.rawBytes = std::move(bytes);
     return reply;
 }
 

@@ -41,10 +41,14 @@ struct LoopbackReply {
     double delaySeconds = 0;
     // Announces the whole body but closes the connection after this many bytes of it.
     std::optional<std::size_t> closeAfterBodyBytes;
+    // Sent exactly as given in place of a status line, fields and body; then the connection
+    // closes.
+    std::optional<std::string> rawBytes;
 
     static LoopbackReply text(std::string body, int status = 200);
     static LoopbackReply json(std::string body, int status = 200);
     static LoopbackReply empty(int status);
+    static LoopbackReply raw(std::string bytes);
     LoopbackReply withHeader(std::string name, std::string value) const;
     LoopbackReply withDelay(double seconds) const;
     LoopbackReply withConnectionClosedAfter(std::size_t bodyBytes) const;

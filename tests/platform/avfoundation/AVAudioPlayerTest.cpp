@@ -142,6 +142,40 @@ TEST_F(AVAudioPlayerTest, BytesThatAreNotAudioFailCreation) {
     }
 }
 
+std::string fixture(const std::string& name) {
+    const auto path = std::filesystem::path(__FILE__).parent_path() / "fixtures" / name;
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::size_t entriesIn(const char* directory) {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(directory),
+                                                  std::filesystem::directory_iterator()));
+}
+
+// A RIFF/WAVE header followed by MPEG frames: the decoder gives up while its streaming threads
+// still signal, so the player's parts must outlive them.
+TEST_F(AVAudioPlayerTest, ManyPlayersMadeAndDroppedLeaveNoDescriptorOrThreadBehind) {
+    const std::string mpegInRiff = fixture("riff-header-mpeg-body.wav");
+    ASSERT_GT(mpegInRiff.size(), 1000u);
+    const std::string tone = sineWav(0.2);
+    const std::size_t descriptorsBefore = entriesIn("/proc/self/fd");
+    const std::size_t threadsBefore = entriesIn("/proc/self/task");
+    for (int round = 0; round < 150; ++round) {
+        std::optional<NSError> error;
+        ASSERT_EQ(AVAudioPlayer::make(mpegInRiff, &error), nullptr) << round;
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), AVErrorFileFormatNotRecognized) << round;
+        ASSERT_NE(AVAudioPlayer::make(tone), nullptr) << round;
+    }
+    drainMainLoop();
+    // A pipeline that is never freed keeps its bus's two descriptors.
+    EXPECT_LE(entriesIn("/proc/self/fd"), descriptorsBefore + 4);
+    EXPECT_TRUE(pumpMainLoopUntil(
+        [&] { return entriesIn("/proc/self/task") <= threadsBefore + 2; }, 10))
+        << entriesIn("/proc/self/task") << " threads, " << threadsBefore << " before";
+}
+
 TEST_F(AVAudioPlayerTest, StoppedPlayerStaysSilentUntilPlayedAgain) {
     struct Case {
         std::string name;

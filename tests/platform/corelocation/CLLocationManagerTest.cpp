@@ -356,6 +356,34 @@ TEST_F(CLLocationManagerGpsfakeTest, TheDistanceFilterDropsFixesCloserThanItToTh
     }
 }
 
+// Connecting runs through libgps's protocol lookup, which is not thread-safe: managers started
+// together must still each connect and deliver (and, under ThreadSanitizer, race nowhere).
+TEST_F(CLLocationManagerGpsfakeTest, ManagersStartedTogetherEachReceiveFixes) {
+    constexpr int count = 4;
+    std::vector<std::shared_ptr<RecordingDelegate>> delegates;
+    std::vector<std::shared_ptr<CLLocationManager>> managers;
+    for (int index = 0; index < count; ++index) {
+        delegates.push_back(std::make_shared<RecordingDelegate>());
+        managers.push_back(managerFor(gpsfake_->port(), delegates.back()));
+    }
+    for (auto& manager : managers) {
+        manager->startUpdatingLocation();
+    }
+    EXPECT_TRUE(pumpMainLoopUntil(
+        [&] {
+            return std::all_of(delegates.begin(), delegates.end(),
+                               [](const auto& delegate) { return delegate->fixCount() >= 2; });
+        },
+        30));
+    for (int index = 0; index < count; ++index) {
+        EXPECT_TRUE(delegates[index]->errors.empty()) << index;
+        EXPECT_EQ(delegates[index]->lastManager, managers[index].get()) << index;
+        for (const auto& fix : delegates[index]->allFixes()) {
+            EXPECT_TRUE(isFixturePosition(*fix)) << index;
+        }
+    }
+}
+
 TEST(CLLocationManagerStreamEndTest, ADaemonThatGoesAwayIsAConsoleLineAndAnError) {
     auto gpsfake = std::make_unique<GpsfakeProcess>(fixturePath("eastbound.nmea"));
     ASSERT_TRUE(gpsfake->isReady());

@@ -1,9 +1,13 @@
 #include <dirent.h>
+#include <sys/wait.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -285,7 +289,7 @@ TEST_F(URLSessionTest, ConnectionFailuresMapToTheURLLoadingCodes) {
     const std::pair<std::string, std::int64_t> cases[] = {
         {closedPortURL(), NSURLErrorCannotConnectToHost},
         {server.baseURL() + "/cut", NSURLErrorNetworkConnectionLost},
-        {"ftp://127.0.0.1/file", -1002},
+        {"ftp://127.0.0.1/file", NSURLErrorUnsupportedURL},
     };
     for (const auto& [address, code] : cases) {
         CompletionRecorder recorder;
@@ -326,6 +330,208 @@ TEST_F(URLSessionTest, FollowsRedirectsAndReportsTheFinalAddress) {
     EXPECT_EQ(completion->result.response->url().path(), "/new");
     EXPECT_FALSE(completion->result.response->valueForHTTPHeaderField("Location"));
     EXPECT_EQ(completion->result.data, "moved here");
+}
+
+struct RedirectCase {
+    std::string name;
+    std::string method;
+    int status;
+    // Where the first reply points; "OTHER" stands for the second server's base address, "SELF"
+    // for the first's.
+    std::string location;
+    bool followed;
+    std::string methodAfter;  // at the target, when followed
+    bool bodyAfter;
+};
+
+std::string withBase(std::string location, const std::string& self, const std::string& other) {
+    for (const auto& [name, base] : {std::pair{"SELF", self}, std::pair{"OTHER", other}}) {
+        if (auto at = location.find(name); at != std::string::npos) {
+            location.replace(at, std::string(name).size(), base);
+        }
+    }
+    return location;
+}
+
+TEST_F(URLSessionTest, RedirectsAreFollowedOnlyWithinTheirOriginAndNeverCarryHeadersElsewhere) {
+    LoopbackServer other;
+    const auto localhostBase = "http://localhost:" + std::to_string(server.port());
+    const auto httpsBase = "https://127.0.0.1:" + std::to_string(server.port());
+    const RedirectCase cases[] = {
+        {"relative path", "GET", 302, "/target", true, "GET", false},
+        {"same origin, absolute address", "GET", 301, "SELF/target", true, "GET", false},
+        {"307 keeps the method and body", "POST", 307, "SELF/target", true, "POST", true},
+        {"308 keeps the method and body", "PUT", 308, "/target", true, "PUT", true},
+        {"303 turns into GET", "POST", 303, "/target", true, "GET", false},
+        {"302 after POST turns into GET", "POST", 302, "/target", true, "GET", false},
+        {"another port", "POST", 307, "OTHER/target", false, "", false},
+        {"another host name for the same address", "GET", 302, localhostBase + "/target", false,
+         "", false},
+        {"another scheme", "GET", 301, httpsBase + "/target", false, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        other.clearRequests();
+        const auto location = withBase(c.location, server.baseURL(), other.baseURL());
+        server.respond(c.method, "/start",
+                       LoopbackReply::text("moved", c.status).withHeader("Location", location));
+        for (const auto& method : {"GET", "POST", "PUT"}) {
+            server.respond(method, "/target", LoopbackReply::text("arrived"));
+            other.respond(method, "/target", LoopbackReply::text("stolen"));
+        }
+        auto request = requestTo("/start");
+        request.setHTTPMethod(c.method);
+        request.setValue("backend-secret", "secret-key");
+        if (c.method != "GET") {
+            request.setHTTPBody("login body");
+            request.setValue("application/json", "Content-Type");
+        }
+        CompletionRecorder recorder;
+        recorder.start(request);
+        auto completion = recorder.wait();
+        ASSERT_TRUE(completion);
+        ASSERT_FALSE(completion->result.error) << completion->result.error->localizedDescription();
+        const auto& response = completion->result.response;
+        ASSERT_NE(response, nullptr);
+        EXPECT_TRUE(other.requests().empty());
+        if (c.followed) {
+            EXPECT_EQ(response->statusCode(), 200);
+            EXPECT_EQ(completion->result.data, "arrived");
+            EXPECT_EQ(response->url().path(), "/target");
+            auto arrived = server.requestsTo("/target");
+            ASSERT_EQ(arrived.size(), 1u);
+            EXPECT_EQ(arrived[0].method, c.methodAfter);
+            EXPECT_EQ(arrived[0].header("secret-key"), "backend-secret");
+            EXPECT_EQ(arrived[0].body, c.bodyAfter ? "login body" : "");
+            EXPECT_EQ(arrived[0].header("Content-Type").has_value(), c.bodyAfter);
+        } else {
+            EXPECT_EQ(response->statusCode(), c.status);
+            EXPECT_EQ(completion->result.data, "moved");
+            EXPECT_EQ(response->url(), request.url());
+            EXPECT_EQ(response->valueForHTTPHeaderField("Location"), location);
+            EXPECT_EQ(server.requests().size(), 1u);
+        }
+    }
+}
+
+TEST_F(URLSessionTest, ALoopOfRedirectsEndsWithTooManyRedirects) {
+    server.respond("GET", "/loop", LoopbackReply::empty(302).withHeader("Location", "/loop"));
+    CompletionRecorder recorder;
+    recorder.start(requestTo("/loop"));
+    auto completion = recorder.wait(30.0);
+    ASSERT_TRUE(completion);
+    expectTransportFailure(*completion, NSURLErrorHTTPTooManyRedirects);
+    EXPECT_EQ(server.requestsTo("/loop").size(), 17u);
+}
+
+// Sets the shared session's body limit for one test.
+class ScopedBodyLimit {
+public:
+    explicit ScopedBodyLimit(std::size_t bytes)
+        : before_(URLSession::shared().maximumResponseBodyLength()) {
+        URLSession::shared().setMaximumResponseBodyLength(bytes);
+    }
+    ~ScopedBodyLimit() { URLSession::shared().setMaximumResponseBodyLength(before_); }
+
+private:
+    std::size_t before_;
+};
+
+std::string rawReplyWithoutLength(const std::string& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n" + body;
+}
+
+TEST_F(URLSessionTest, ABodyOverTheSessionsLimitEndsTheTaskWithoutIt) {
+    EXPECT_EQ(URLSession::shared().maximumResponseBodyLength(), 32u << 20);
+    constexpr std::size_t limit = 1 << 20;
+    struct Case {
+        std::string name;
+        LoopbackReply reply;
+        std::optional<std::size_t> limit;  // none: the default
+        bool delivered;
+    };
+    const Case cases[] = {
+        {"at the limit", LoopbackReply::text(std::string(limit, 'a')), limit, true},
+        {"one byte over, announced", LoopbackReply::text(std::string(limit + 1, 'a')), limit,
+         false},
+        {"one byte over, unannounced",
+         LoopbackReply::raw(rawReplyWithoutLength(std::string(limit + 1, 'a'))), limit, false},
+        {"at the limit, unannounced",
+         LoopbackReply::raw(rawReplyWithoutLength(std::string(limit, 'a'))), limit, true},
+        {"over the default", LoopbackReply::text(std::string((32 << 20) + 1, 'a')), std::nullopt,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.respond("GET", "/large", c.reply);
+        ScopedBodyLimit bodyLimit(c.limit.value_or(URLSession::defaultMaximumResponseBodyLength));
+        CompletionRecorder recorder;
+        recorder.start(requestTo("/large"));
+        auto completion = recorder.wait(60.0);
+        ASSERT_TRUE(completion);
+        if (c.delivered) {
+            ASSERT_FALSE(completion->result.error);
+            EXPECT_EQ(completion->result.data->size(), limit);
+        } else {
+            expectTransportFailure(*completion, NSURLErrorDataLengthExceedsMaximum);
+        }
+    }
+}
+
+TEST_F(URLSessionTest, RepliesThatAreNotHTTPAreBadServerResponses) {
+    std::string manyFields = "HTTP/1.1 200 OK\r\n";
+    for (int index = 0; manyFields.size() < 200 * 1024; ++index) {
+        manyFields += "X-Field-" + std::to_string(index) + ": " + std::string(90, 'v') + "\r\n";
+    }
+    const std::pair<std::string, std::string> cases[] = {
+        {"another protocol", "SSH-2.0-OpenSSH_9.2\r\n"},
+        {"garbled version", "HTTP/1.1 abc what\r\nContent-Length: 0\r\n\r\n"},
+        {"garbled protocol name", "HXXP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"},
+        {"status of two digits", "HTTP/1.1 42 Odd\r\nContent-Length: 0\r\n\r\n"},
+        {"200 KB of header fields", manyFields + "Content-Length: 0\r\n\r\n"},
+        {"one 200 KB header field",
+         "HTTP/1.1 200 OK\r\nX-Big: " + std::string(200 * 1024, 'b') + "\r\n\r\n"},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        server.respond("GET", "/odd", LoopbackReply::raw(bytes));
+        CompletionRecorder recorder;
+        recorder.start(requestTo("/odd"));
+        auto completion = recorder.wait(30.0);
+        ASSERT_TRUE(completion);
+        expectTransportFailure(*completion, NSURLErrorBadServerResponse);
+    }
+}
+
+void waitAtExit() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+}
+
+TEST_F(URLSessionTest, NoCompletionRunsOnceTheProcessExits) {
+    // The child runs the test afresh, so the session is first made inside the statement.
+    const std::string styleBefore = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Raw, so the server's thread touches none of the statics that the exit destroys.
+    server.respond("GET", "/late",
+                   LoopbackReply::raw("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nlate")
+                       .withDelay(0.2));
+    EXPECT_EXIT(
+        {
+            // Registered before the session exists, so it runs after the session has stopped,
+            // while the server answers.
+            std::atexit(waitAtExit);
+            URLSession::shared()
+                .dataTask(requestTo("/late"),
+                          [](auto, auto, auto) { std::fputs("completion ran at exit\n", stderr); })
+                ->resume();
+            server.waitForRequestsTo("/late", 1);
+            std::exit(0);
+        },
+        // Exited at all, neither killed nor hung; a sanitizer's report may set its own status.
+        [](int status) { return WIFEXITED(status); },
+        testing::Not(testing::HasSubstr("completion ran at exit")));
+    GTEST_FLAG_SET(death_test_style, styleBefore);
 }
 
 TEST_F(URLSessionTest, SynchronousDataTaskGivesWhatTheAsynchronousTaskGives) {
