@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
 #include <simdjson.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/foundation/JSONValue.h"
 #include "routing/ZVMultiRoute.h"
@@ -70,13 +70,13 @@ double secondsFor(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Times the decode against both bare parses of the same bytes, run in turn in every iteration
-// so that the ratios compare the same moments of a loaded machine: "xSimdjson" and "xNlohmann"
-// are the decode's time over each parse's.
-void measureAgainstBareParses(benchmark::State& state, const std::function<void()>& decode) {
+// Times the work against both bare parses of the same bytes, run in turn in every iteration so
+// that the ratios compare the same moments of a loaded machine: "xSimdjson" and "xNlohmann" are
+// the work's time over each parse's.
+void measureAgainstBareParses(benchmark::State& state, const std::function<void()>& work) {
     const auto& body = multiRouteBody(state);
     simdjson::dom::parser parser;
-    double decodeSeconds = 0;
+    double workSeconds = 0;
     double simdjsonSeconds = 0;
     double nlohmannSeconds = 0;
     for (auto _ : state) {
@@ -88,12 +88,12 @@ void measureAgainstBareParses(benchmark::State& state, const std::function<void(
             auto document = nlohmann::json::parse(body);
             benchmark::DoNotOptimize(document);
         });
-        const double seconds = secondsFor(decode);
-        decodeSeconds += seconds;
+        const double seconds = secondsFor(work);
+        workSeconds += seconds;
         state.SetIterationTime(seconds);
     }
-    state.counters["xSimdjson"] = decodeSeconds / simdjsonSeconds;
-    state.counters["xNlohmann"] = decodeSeconds / nlohmannSeconds;
+    state.counters["xSimdjson"] = workSeconds / simdjsonSeconds;
+    state.counters["xNlohmann"] = workSeconds / nlohmannSeconds;
     setCounters(state);
 }
 
@@ -123,6 +123,13 @@ void BM_BareSimdjsonParse(benchmark::State& state) {
     setCounters(state);
 }
 BENCHMARK(BM_BareSimdjsonParse)->Apply(pointCounts);
+
+// Parsing into the kit's JSON value alone, as a response does before any model is built.
+void BM_ParseIntoJSONValue(benchmark::State& state) {
+    const auto& body = multiRouteBody(state);
+    measureAgainstBareParses(state, [&] { benchmark::DoNotOptimize(JSONValue::parse(body)); });
+}
+BENCHMARK(BM_ParseIntoJSONValue)->Apply(pointCounts)->UseManualTime();
 
 // Parsing into the kit's JSON value and building the model: segments, points, turns, streets
 // and highways.
