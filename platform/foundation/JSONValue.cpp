@@ -363,7 +363,9 @@ std::optional<std::string> JSONValue::write(const nlohmann::json& value) {
 }
 
 std::optional<std::string> JSONValue::serialized() const {
-    return write(toJSON());
+    // Written through nlohmann's writer so that the text is the one it always was (members in
+    // key order, each key once).
+    return built_ ? write(*built_) : write(copyOf(parsed()));
 }
 
 bool JSONValue::operator==(const JSONValue& other) const {
