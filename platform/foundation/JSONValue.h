@@ -26,7 +26,7 @@ public:
     explicit JSONValue(nlohmann::json value);
 
     // The null value for bytes that are not one complete JSON text (a leading UTF-8 byte order
-    // mark aside), or that nest arrays and objects more than 512 deep.
+    // mark aside), or that nest arrays and objects more than 512 deep. Any thread may parse.
     static JSONValue parse(std::string_view bytes);
     // The same parse, telling a refused text apart from the text "null".
     static std::optional<JSONValue> tryParse(std::string_view bytes);
