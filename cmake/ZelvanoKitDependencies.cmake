@@ -7,6 +7,7 @@
 # "-" stands for none; the Debian packages are those of the kit's development package's Depends.
 zv_kit_package(Threads - -)
 zv_kit_package(nlohmann_json nlohmann_json nlohmann-json3-dev)
+zv_kit_package(simdjson simdjson libsimdjson-dev)
 zv_kit_package(CURL libcurl libcurl4-openssl-dev)
 zv_kit_package(OpenSSL libcrypto libssl-dev)
 zv_kit_pkg_config(UUID uuid-dev uuid)

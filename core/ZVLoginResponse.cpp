@@ -7,10 +7,10 @@ std::optional<std::string> ZVLoginResponse::userToken() const {
 
 std::optional<JSONValue> ZVLoginResponse::loggedBody() const {
     auto body = ZVBaseResponse::loggedBody();
-    if (!body || !body->raw().is_object()) {
+    if (!body || !body->isObject()) {
         return body;
     }
-    nlohmann::json withoutToken = body->raw();
+    auto withoutToken = body->toJSON();
     withoutToken.erase(rawValue(ZVResponseKey::userToken));
     return JSONValue(std::move(withoutToken));
 }

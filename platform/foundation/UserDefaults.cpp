@@ -9,8 +9,6 @@
 
 #include "platform/foundation/ProcessInfo.h"
 
-namespace {}  // namespace
-
 UserDefaults& UserDefaults::standard() {
     static auto* instance = new UserDefaults(defaultStorageFile());
     return *instance;
@@ -61,7 +59,7 @@ bool UserDefaults::boolForKey(const std::string& key) const {
 
 void UserDefaults::setObject(const JSONValue& value, const std::string& key) {
     std::lock_guard lock(mutex_);
-    stored_[key] = value.raw();
+    stored_[key] = value.toJSON();
     saveLocked();
 }
 
@@ -84,12 +82,12 @@ void UserDefaults::loadLocked() {
     }
     std::stringstream contents;
     contents << file.rdbuf();
-    auto parsed = nlohmann::json::parse(contents.str(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
+    auto parsed = JSONValue::tryParse(contents.str());
+    if (!parsed || !parsed->isObject()) {
         std::cerr << "UserDefaults: ignoring unreadable defaults file " << storageFile_ << "\n";
         return;
     }
-    stored_ = std::move(parsed);
+    stored_ = parsed->toJSON();
 }
 
 // Written to a temporary file and renamed over the old one, so a crash never leaves half a file.

@@ -55,7 +55,7 @@ void connectOutlets(const NibContext& nib, const JSONValue& description,
     for (const auto& outlet : description["outlets"].array()) {
         auto name = outlet.string();
         if (!name) {
-            report(nib, "an outlet name is not a text: " + outlet.raw().dump());
+            report(nib, "an outlet name is not a text: " + outlet.serialized().value_or(""));
             continue;
         }
         if (!nib.owner) {
@@ -76,8 +76,8 @@ void connectActions(const NibContext& nib, const JSONValue& description, UIView&
         auto event = eventNamed(eventName);
         auto* control = dynamic_cast<UIControl*>(&view);
         if (!selector || !event) {
-            report(nib,
-                   "an action needs a \"selector\" and a known \"event\": " + action.raw().dump());
+            report(nib, "an action needs a \"selector\" and a known \"event\": " +
+                            action.serialized().value_or(""));
             continue;
         }
         if (!control || !nib.owner) {

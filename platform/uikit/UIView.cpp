@@ -43,7 +43,8 @@ UIViewAutoresizing decodeAutoresizingMask(const NSCoder& coder) {
         auto flag = flags.find(name.string().value_or(""));
         if (flag == flags.end()) {
             std::cerr << "NSCoder: " << coder.source() << ": \"autoresizingMask\" holds "
-                      << name.raw().dump() << ", which is no autoresizing flag; it is ignored\n";
+                      << name.serialized().value_or("")
+                      << ", which is no autoresizing flag; it is ignored\n";
             continue;
         }
         mask |= flag->second;
