@@ -1,0 +1,18 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/quartz/CGAffineTransform.h"
+#include "platform/quartz/CGGeometry.h"
+
+// A line made cheap and safe to draw: only the stretches that cross the clip are kept, and of
+// those only the points that lie at least `tolerance` points from the last one kept, so a route
+// of many close points costs about what the screen can show, and no point far outside the view
+// reaches Cairo's fixed-point coordinates. Every stretch keeps its first and last point: turns
+// wider than the tolerance stay where they are.
+class MapLineSimplifier {
+public:
+    static std::vector<std::vector<CGPoint>> visibleParts(const std::vector<CGPoint>& points,
+                                                          const CGAffineTransform& toView,
+                                                          CGRect clip, double tolerance);
+};
