@@ -49,7 +49,33 @@ std::string substituteTokens(const std::string& text, const VectorTileFeature& f
     return out;
 }
 
-std::optional<Anchor> anchorFor(const VectorTileFeature& feature, const CGAffineTransform& transform) {
+// The part of the segment inside the view (Liang-Barsky); nothing when it misses.
+std::optional<std::pair<CGPoint, CGPoint>> visiblePiece(CGPoint a, CGPoint b, CGRect view) {
+    double t0 = 0;
+    double t1 = 1;
+    double dx = b.x - a.x;
+    double dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - view.minX(), view.maxX() - a.x, a.y - view.minY(), view.maxY() - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) {
+                return std::nullopt;
+            }
+            continue;
+        }
+        double t = q[i] / p[i];
+        p[i] < 0 ? t0 = std::max(t0, t) : t1 = std::min(t1, t);
+    }
+    if (t0 >= t1) {
+        return std::nullopt;
+    }
+    return std::pair{CGPoint{a.x + t0 * dx, a.y + t0 * dy}, CGPoint{a.x + t1 * dx, a.y + t1 * dy}};
+}
+
+// A line's label goes at the middle of its longest straight stretch within the view.
+std::optional<Anchor> anchorFor(const VectorTileFeature& feature, const CGAffineTransform& transform,
+                                CGRect view) {
     if (feature.type == GeometryType::point) {
         if (feature.geometry.empty() || feature.geometry[0].empty()) {
             return std::nullopt;
@@ -62,8 +88,11 @@ std::optional<Anchor> anchorFor(const VectorTileFeature& feature, const CGAffine
     std::optional<Anchor> best;
     for (const auto& part : feature.geometry) {
         for (std::size_t i = 1; i < part.size(); ++i) {
-            CGPoint from = transform.apply(part[i - 1]);
-            CGPoint to = transform.apply(part[i]);
+            auto piece = visiblePiece(transform.apply(part[i - 1]), transform.apply(part[i]), view);
+            if (!piece) {
+                continue;
+            }
+            auto [from, to] = *piece;
             double length = std::hypot(to.x - from.x, to.y - from.y);
             if (best && length <= *best->room) {
                 continue;
@@ -119,7 +148,7 @@ void MapSymbolRenderer::draw(CGContext& context, const MapStyleLayer& layer,
             continue;
         }
         std::string text = substituteTokens(layer.layoutText("text-field", evaluation, ""), feature);
-        auto anchor = anchorFor(feature, transform);
+        auto anchor = anchorFor(feature, transform, viewBounds);
         if (text.empty() || !anchor || !viewBounds.contains(anchor->point)) {
             continue;
         }

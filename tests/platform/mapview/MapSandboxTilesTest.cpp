@@ -8,7 +8,6 @@
 
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/URL.h"
-#include "platform/mapview/MapPolyline.h"
 #include "platform/mapview/MapView.h"
 #include "platform/quartz/UIImage.h"
 #include "tests/support/MainLoop.h"
@@ -66,13 +65,72 @@ protected:
     SandboxServer sandbox;
 };
 
-TEST_F(MapSandboxTiles, TheScreenShowsTheStreetsFromVectorTiles) {
-    auto map = loadedMap("traffic=1", 16, 30);
-    auto image = map->snapshotImage(2);
-    keep(*image, "sandbox-traffic-z16-r30");
-    EXPECT_FALSE(sandbox.requestsTo("/tiles/16/10486/25326.mvt").empty() &&
-                 sandbox.requests().size() < 3)
-        << "tiles were fetched";
+UIImage::Pixel pixelAt(const UIImage& image, CGPoint point) {
+    return image
+        .pixelAt(static_cast<int>(point.x * image.scale()), static_cast<int>(point.y * image.scale()))
+        .value_or(UIImage::Pixel{0, 0, 0, 0});
+}
+
+int darkPixels(const UIImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.size().height * image.scale(); ++y) {
+        for (int x = 0; x < image.size().width * image.scale(); ++x) {
+            auto pixel = image.pixelAt(x, y);
+            count += pixel && pixel->red < 110 && pixel->green < 110 && pixel->blue < 110;
+        }
+    }
+    return count;
+}
+
+const UIImage::Pixel kBlockFill{0xe9, 0xe4, 0xd8, 255};
+const UIImage::Pixel kTrafficGreen{0x4c, 0xaf, 0x50, 255};
+const UIImage::Pixel kResidentialWhite{255, 255, 255, 255};
+
+TEST_F(MapSandboxTiles, TheScreenShowsNamedStreetsAtTheCamerasZoomAndBearing) {
+    auto blocks = [&](double east, double north) {
+        double metres = sandbox.settings().blockMeters;
+        double latitude = origin().latitude + north * metres / 111320.0;
+        double longitude =
+            origin().longitude + east * metres / (111320.0 * std::cos(origin().latitude * M_PI / 180));
+        return CLLocationCoordinate2D{latitude, longitude};
+    };
+    struct Case {
+        const char* style;
+        double zoom;
+        double direction;
+    };
+    for (const auto& c : {Case{"traffic=1", 16, 30}, Case{"traffic=0", 15.5, 0},
+                          Case{"traffic=1", 17.2, 250}}) {
+        SCOPED_TRACE(std::string(c.style) + " zoom " + std::to_string(c.zoom));
+        auto map = loadedMap(c.style, c.zoom, c.direction);
+        auto image = map->snapshotImage(2);
+        keep(*image, std::string("sandbox-") + c.style + "-z" + std::to_string(int(c.zoom)) + "-r" +
+                         std::to_string(int(c.direction)));
+        bool traffic = std::string(c.style) == "traffic=1";
+        // Oak Avenue and 1st Street's neighbours through the origin are arterials; the next
+        // street north and the avenue east are residential; mid-block is the area's fill.
+        EXPECT_EQ(pixelAt(*image, map->convertCoordinateToPoint(blocks(0, 0.5))) == kTrafficGreen,
+                  traffic)
+            << "the arterial avenue, green in the traffic style only";
+        EXPECT_EQ(pixelAt(*image, map->convertCoordinateToPoint(blocks(1, 0.5))), kResidentialWhite);
+        EXPECT_EQ(pixelAt(*image, map->convertCoordinateToPoint(blocks(0.5, 0.5))), kBlockFill);
+        EXPECT_GT(darkPixels(*image), 2000) << "street names are drawn";
+    }
+}
+
+TEST_F(MapSandboxTiles, ASecondScreenOverTheSameStreetsFetchesNoTile) {
+    loadedMap("traffic=0", 16, 0);
+    auto tiles = [&] {
+        std::size_t count = 0;
+        for (const auto& request : sandbox.requests()) {
+            count += request.path.starts_with("/tiles/");
+        }
+        return count;
+    };
+    std::size_t first = tiles();
+    EXPECT_GT(first, 0u);
+    auto second = loadedMap("traffic=1", 16, 0);
+    EXPECT_EQ(tiles(), first) << "both styles share the tiles, from the disk cache";
 }
 
 }  // namespace
