@@ -15,6 +15,20 @@ unsigned outcode(CGPoint point, CGRect clip) {
     return code;
 }
 
+// How far a point may stand off the line between its kept neighbour and the next point and
+// still be dropped, as a share of the tolerance: a real turn stands off further.
+constexpr double kTurnShare = 0.25;
+
+double offLine(CGPoint point, CGPoint from, CGPoint to) {
+    double dx = to.x - from.x;
+    double dy = to.y - from.y;
+    double length = std::hypot(dx, dy);
+    if (length == 0) {
+        return std::hypot(point.x - from.x, point.y - from.y);
+    }
+    return std::abs((point.x - from.x) * dy - (point.y - from.y) * dx) / length;
+}
+
 }  // namespace
 
 std::vector<std::vector<CGPoint>> MapLineSimplifier::visibleParts(
@@ -37,16 +51,16 @@ std::vector<std::vector<CGPoint>> MapLineSimplifier::visibleParts(
                 part->push_back(previous);
             }
             part = nullptr;
+        } else if (!part) {
+            part = &parts.emplace_back();
+            part->push_back(previous);
         } else {
-            if (!part) {
-                part = &parts.emplace_back();
+            CGPoint kept = part->back();
+            double dx = previous.x - kept.x;
+            double dy = previous.y - kept.y;
+            if (dx * dx + dy * dy >= toleranceSquared ||
+                offLine(previous, kept, point) >= kTurnShare * tolerance) {
                 part->push_back(previous);
-            }
-            double dx = point.x - part->back().x;
-            double dy = point.y - part->back().y;
-            bool last = i + 1 == points.size();
-            if (dx * dx + dy * dy >= toleranceSquared || last) {
-                part->push_back(point);
             }
         }
         previous = point;

@@ -6,10 +6,10 @@
 #include "platform/quartz/CGGeometry.h"
 
 // A line made cheap and safe to draw: only the stretches that cross the clip are kept, and of
-// those only the points that lie at least `tolerance` points from the last one kept, so a route
-// of many close points costs about what the screen can show, and no point far outside the view
-// reaches Cairo's fixed-point coordinates. Every stretch keeps its first and last point: turns
-// wider than the tolerance stay where they are.
+// those a point closer than `tolerance` to the last one kept is left out unless it is a turn,
+// so a route of many close points costs about what the screen can show, and no point far
+// outside the view reaches Cairo's fixed-point coordinates. Every stretch keeps its first and
+// last point and its turns.
 class MapLineSimplifier {
 public:
     static std::vector<std::vector<CGPoint>> visibleParts(const std::vector<CGPoint>& points,
