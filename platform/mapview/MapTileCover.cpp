@@ -8,6 +8,7 @@ namespace {
 
 // More than a tall screen at 2x ever needs; a bound against degenerate cameras.
 constexpr std::size_t kMaximumTiles = 256;
+constexpr double kMaximumWraps = 1000;
 
 using Quad = std::array<CGPoint, 4>;
 
@@ -51,7 +52,9 @@ std::vector<MapTileID> MapTileCover::tiles(const MapCamera& camera, CGRect area,
     }
     auto [minX, maxX] = std::minmax({quad[0].x, quad[1].x, quad[2].x, quad[3].x});
     auto [minY, maxY] = std::minmax({quad[0].y, quad[1].y, quad[2].y, quad[3].y});
-    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) ||
+    // A camera that far round the world has no tiles to show (and its wrap would not fit).
+    double reach = kMaximumWraps * count;
+    if (!(std::abs(minX) < reach) || !(std::abs(maxX) < reach) || !std::isfinite(minY) ||
         !std::isfinite(maxY)) {
         return {};
     }

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <set>
 
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/DelayedCall.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/HTTPURLResponse.h"
 #include "platform/foundation/URL.h"
@@ -38,10 +40,11 @@ struct MapTileLoader::Job {
 };
 
 MapTileLoader::MapTileLoader(MapTileCache& cache, std::shared_ptr<const MapDiskTileCache> disk,
-                             std::function<void()> tileDidLoad)
-    : cache_(cache), disk_(std::move(disk)), tileDidLoad_(std::move(tileDidLoad)) {}
+                             std::function<void()> needsRedraw)
+    : cache_(cache), disk_(std::move(disk)), needsRedraw_(std::move(needsRedraw)) {}
 
 MapTileLoader::~MapTileLoader() {
+    DelayedCall::cancelPreviousPerformRequests(this);
     for (auto& [key, job] : running_) {
         job->cancel();
     }
@@ -64,7 +67,7 @@ void MapTileLoader::request(std::vector<Request> wanted) {
 }
 
 void MapTileLoader::startWaiting() {
-    auto now = std::chrono::steady_clock::now();
+    auto now = Clock::current()->monotonicNow();
     for (const auto& request : wanted_) {
         if (running_.size() >= maximumConcurrentFetches) {
             return;
@@ -155,9 +158,13 @@ void MapTileLoader::finish(const std::string& key, std::shared_ptr<const MapTile
     if (tile) {
         failedAt_.erase(key);
         cache_.insert(key, std::move(tile));
-        tileDidLoad_();
+        needsRedraw_();
     } else {
-        failedAt_[key] = std::chrono::steady_clock::now();
+        // The redraw after the pause asks for the tile again, if it is still wanted.
+        failedAt_[key] = Clock::current()->monotonicNow();
+        DelayedCall::perform<MapTileLoader>(
+            shared_from_this(), std::chrono::duration<double>(retryDelay).count() + 0.05,
+            [](MapTileLoader& loader) { loader.needsRedraw_(); });
     }
     startWaiting();
 }

@@ -15,7 +15,8 @@ class MapTileCache;
 // Fetches tiles into a memory cache: at most six at once, the most wanted first; a new wish
 // list cancels the fetches it no longer holds. The disk cache is read and tiles are decoded on
 // a background queue; a tile that failed is asked for again only after a pause. Main thread
-// only; `tileDidLoad` runs there.
+// only; `needsRedraw` runs there when a tile has arrived, and after a failure's pause so that
+// the next frame asks again.
 class MapTileLoader : public std::enable_shared_from_this<MapTileLoader> {
 public:
     static constexpr std::size_t maximumConcurrentFetches = 6;
@@ -30,7 +31,7 @@ public:
     };
 
     MapTileLoader(MapTileCache& cache, std::shared_ptr<const MapDiskTileCache> disk,
-                  std::function<void()> tileDidLoad);
+                  std::function<void()> needsRedraw);
     ~MapTileLoader();
 
     // Replaces the wish list, most wanted first.
@@ -46,7 +47,7 @@ private:
 
     MapTileCache& cache_;
     std::shared_ptr<const MapDiskTileCache> disk_;
-    std::function<void()> tileDidLoad_;
+    std::function<void()> needsRedraw_;
     std::vector<Request> wanted_;
     std::map<std::string, std::shared_ptr<Job>> running_;
     std::map<std::string, std::chrono::steady_clock::time_point> failedAt_;

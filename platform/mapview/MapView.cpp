@@ -236,7 +236,7 @@ void MapView::loadSourceDocuments() {
             geoJSONTiles_[name] = std::make_shared<const MapTile>(MapGeoJSON::tileFrom(source.data()));
         } else if (auto url = source.type() == MapTileSource::Type::geojson ? source.dataURL()
                                                                             : source.tileJSONURL()) {
-            fetchSourceDocument(*url, [name](MapView& view, const JSONValue& json) {
+            fetchSourceDocument(*url, [name = name](MapView& view, const JSONValue& json) {
                 auto& sources = view.styleDocument_.sources();
                 auto found = sources.find(name);
                 if (found == sources.end()) {

@@ -285,4 +285,20 @@ TEST_F(MapTileRendering, AMissingTileIsDrawnFromItsCachedParent) {
     EXPECT_EQ(pixelAt(*image, 50, 150), (UIImage::Pixel{0, 0, 255, 255}));
 }
 
+TEST_F(MapTileRendering, AFailedTileIsAskedForAgainOnlyAfterAPause) {
+    ScopedManualClock clock;
+    server.respond("GET", tilePath(kZ, kX, kY), LoopbackReply::empty(503));
+    auto map = mapAt(kZ);
+    settled(*map);
+    ASSERT_EQ(server.requestsTo(tilePath(kZ, kX, kY)).size(), 1u);
+    server.respond("GET", tilePath(kZ, kX, kY), LoopbackReply::text(testTile()));
+    clock.advance(1);
+    settled(*map);
+    EXPECT_EQ(server.requestsTo(tilePath(kZ, kX, kY)).size(), 1u) << "not at once";
+    clock.advance(std::chrono::duration<double>(MapTileLoader::retryDelay).count());
+    auto image = settled(*map);
+    EXPECT_EQ(server.requestsTo(tilePath(kZ, kX, kY)).size(), 2u);
+    EXPECT_EQ(pixelAt(*image, 50, 150), (UIImage::Pixel{0, 0, 255, 255}));
+}
+
 }  // namespace
