@@ -8,6 +8,7 @@
 
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/URL.h"
+#include "platform/mapview/MapPolyline.h"
 #include "platform/mapview/MapView.h"
 #include "platform/quartz/UIImage.h"
 #include "tests/support/MainLoop.h"
@@ -85,6 +86,7 @@ int darkPixels(const UIImage& image) {
 const UIImage::Pixel kBlockFill{0xe9, 0xe4, 0xd8, 255};
 const UIImage::Pixel kTrafficGreen{0x4c, 0xaf, 0x50, 255};
 const UIImage::Pixel kResidentialWhite{255, 255, 255, 255};
+const UIImage::Pixel kRouteBlue{30, 112, 230, 255};
 
 TEST_F(MapSandboxTiles, TheScreenShowsNamedStreetsAtTheCamerasZoomAndBearing) {
     auto blocks = [&](double east, double north) {
@@ -103,6 +105,8 @@ TEST_F(MapSandboxTiles, TheScreenShowsNamedStreetsAtTheCamerasZoomAndBearing) {
                           Case{"traffic=1", 17.2, 250}}) {
         SCOPED_TRACE(std::string(c.style) + " zoom " + std::to_string(c.zoom));
         auto map = loadedMap(c.style, c.zoom, c.direction);
+        map->addAnnotation(MapPolyline::polylineWithCoordinates(
+            {blocks(0, 0.7), blocks(0, 3), blocks(2, 3)}));
         auto image = map->snapshotImage(2);
         keep(*image, std::string("sandbox-") + c.style + "-z" + std::to_string(int(c.zoom)) + "-r" +
                          std::to_string(int(c.direction)));
@@ -114,6 +118,8 @@ TEST_F(MapSandboxTiles, TheScreenShowsNamedStreetsAtTheCamerasZoomAndBearing) {
             << "the arterial avenue, green in the traffic style only";
         EXPECT_EQ(pixelAt(*image, map->convertCoordinateToPoint(blocks(1, 0.5))), kResidentialWhite);
         EXPECT_EQ(pixelAt(*image, map->convertCoordinateToPoint(blocks(0.5, 0.5))), kBlockFill);
+        EXPECT_EQ(pixelAt(*image, map->convertCoordinateToPoint(blocks(0, 0.75))), kRouteBlue)
+            << "the route on top";
         EXPECT_GT(darkPixels(*image), 2000) << "street names are drawn";
     }
 }
