@@ -12,6 +12,40 @@ const std::map<std::string, MapStyleLayer::Type, std::less<>> kTypes = {
     {"raster", MapStyleLayer::Type::raster},         {"symbol", MapStyleLayer::Type::symbol},
 };
 
+// The paint and layout properties drawn, per layer type; "visibility" holds for every type.
+struct KnownProperties {
+    std::set<std::string> paint;
+    std::set<std::string> layout;
+};
+
+const std::map<MapStyleLayer::Type, KnownProperties>& knownProperties() {
+    using Type = MapStyleLayer::Type;
+    static const std::map<Type, KnownProperties> table = {
+        {Type::background, {{"background-color", "background-opacity"}, {}}},
+        {Type::fill, {{"fill-color", "fill-opacity", "fill-outline-color"}, {}}},
+        {Type::line,
+         {{"line-color", "line-width", "line-opacity", "line-dasharray"}, {"line-cap", "line-join"}}},
+        {Type::circle,
+         {{"circle-radius", "circle-color", "circle-opacity", "circle-stroke-width",
+           "circle-stroke-color"},
+          {}}},
+        {Type::raster, {{"raster-opacity"}, {}}},
+        {Type::symbol,
+         {{"text-color", "text-opacity", "text-halo-color", "text-halo-width"},
+          {"text-field", "text-size", "text-font"}}},
+    };
+    return table;
+}
+
+void collectUnknownProperties(const JSONValue& values, const std::set<std::string>& known,
+                              const std::string& kind, std::set<std::string>& skipped) {
+    for (const auto& [key, value] : values.object().value_or(std::map<std::string, JSONValue>{})) {
+        if (!known.contains(key) && key != "visibility") {
+            skipped.insert(kind + " property \"" + key + "\"");
+        }
+    }
+}
+
 void collectValues(const JSONValue& values, std::set<std::string>& names) {
     for (const auto& [key, value] : values.object().value_or(std::map<std::string, JSONValue>{})) {
         MapExpression::collectUnknownOperators(value, names);
@@ -39,6 +73,9 @@ std::optional<MapStyleLayer> MapStyleLayer::make(const JSONValue& json,
     layer.filter_ = json["filter"];
     layer.paint_ = json["paint"];
     layer.layout_ = json["layout"];
+    const auto& known = knownProperties().at(layer.type_);
+    collectUnknownProperties(layer.paint_, known.paint, "paint", skipped);
+    collectUnknownProperties(layer.layout_, known.layout, "layout", skipped);
     return layer;
 }
 

@@ -15,7 +15,8 @@ class MapStyleLayer {
 public:
     enum class Type { background, fill, line, circle, raster, symbol };
 
-    // Nothing for a layer of a type that is not drawn; its type then joins `skipped`.
+    // Nothing for a layer of a type that is not drawn; its type then joins `skipped`, as do
+    // the paint and layout properties of a drawn layer that are not.
     static std::optional<MapStyleLayer> make(const JSONValue& layer, std::set<std::string>& skipped);
 
     Type type() const { return type_; }

@@ -75,7 +75,7 @@ std::string testStyle(const std::string& base) {
        "paint": {"line-color": "#ff0000",
                  "line-width": ["interpolate", ["linear"], ["zoom"], 14, 10, 16, 30]}},
       {"id": "pois", "type": "circle", "source": "probe", "source-layer": "pois",
-       "paint": {"circle-radius": 6, "circle-color": "#00ff00"}},
+       "paint": {"circle-radius": 6, "circle-color": "#00ff00", "circle-blur": 1}},
       {"id": "heat", "type": "heatmap", "source": "probe", "source-layer": "pois"},
       {"id": "names", "type": "symbol", "source": "probe", "source-layer": "roads",
        "filter": ["==", "class", "main"],
@@ -176,7 +176,8 @@ TEST_F(MapTileRendering, FillsLinesCirclesAndLabelsLandWhereTheTileSays) {
     EXPECT_GT(inkIn(*image, {140, 95, 100, 30}), 40) << "the place label";
     EXPECT_GT(inkIn(*image, {60, 160, 140, 20}), 40) << "the road's name along it";
     EXPECT_EQ(inkIn(*image, {110, 125, 146, 30}), 0) << "no ink away from the labels";
-    EXPECT_EQ(map->styleDocument().skipped(), (std::set<std::string>{"layer type \"heatmap\""}));
+    EXPECT_EQ(map->styleDocument().skipped(),
+              (std::set<std::string>{"layer type \"heatmap\"", "paint property \"circle-blur\""}));
 }
 
 TEST_F(MapTileRendering, CollidingLabelsKeepTheFirst) {
