@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "platform/mapview/MapLineSimplifier.h"
@@ -169,7 +170,7 @@ void drawCircles(cairo_t* cairo, const MapStyleLayer& layer, const VectorTileFea
         for (CGPoint point : part) {
             CGPoint centre = transform.apply(point);
             cairo_new_sub_path(cairo);
-            cairo_arc(cairo, centre.x, centre.y, radius, 0, 2 * M_PI);
+            cairo_arc(cairo, centre.x, centre.y, radius, 0, 2 * std::numbers::pi);
             MapPaintStyle::setColor(cairo, color, opacity);
             if (strokeWidth <= 0) {
                 cairo_fill(cairo);

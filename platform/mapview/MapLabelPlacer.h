@@ -14,7 +14,6 @@ public:
 
     // Places the label when it fits; the box is in view points.
     bool place(const std::string& text, CGRect box);
-    const std::vector<CGRect>& placed() const { return boxes_; }
 
 private:
     double repeatDistance_;

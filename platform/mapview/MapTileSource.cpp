@@ -1,6 +1,7 @@
 #include "platform/mapview/MapTileSource.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 

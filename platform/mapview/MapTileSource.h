@@ -22,7 +22,6 @@ public:
     int maxzoom() const { return maxzoom_; }
     // Points a tile covers on screen at its own zoom.
     double tileSize() const { return tileSize_; }
-    const std::vector<std::string>& tileTemplates() const { return tiles_; }
     // The TileJSON document still to be read before tiles can be fetched.
     const std::optional<std::string>& tileJSONURL() const { return tileJSONURL_; }
     // Takes the templates and zoom range of a TileJSON document.

@@ -1,5 +1,6 @@
 #include "platform/mapview/MapValue.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
