@@ -53,7 +53,9 @@ std::string testTile(bool twin = true) {
         .layer("roads", {{2, T::path({{unit(-50), unit(170)}, {unit(300), unit(170)}}),
                           {{"class", "main"}, {"name", "Long Road Name"}}, {}},
                          {2, T::path({{unit(110), unit(60)}, {unit(300), unit(60)}}),
-                          {{"class", "minor"}, {"name", "Minor"}}, {}}})
+                          {{"class", "minor"}, {"name", "Minor"}}, {}},
+                         {2, T::path({{unit(-50), unit(230)}, {unit(300), unit(230)}}),
+                          {{"class", "dashed"}}, {}}})
         .layer("places", twin ? std::vector<TileBytes::Feature>{
                                     {1, T::path({{unit(190), unit(110)}}), {{"name", "Town"}}, {}},
                                     {1, T::path({{unit(190), unit(110)}}), {{"name", "Twin"}}, {}}}
@@ -74,6 +76,9 @@ std::string testStyle(const std::string& base) {
        "filter": ["==", ["get", "class"], "main"],
        "paint": {"line-color": "#ff0000",
                  "line-width": ["interpolate", ["linear"], ["zoom"], 14, 10, 16, 30]}},
+      {"id": "dashes", "type": "line", "source": "probe", "source-layer": "roads",
+       "filter": ["==", "class", "dashed"],
+       "paint": {"line-color": "#ff00ff", "line-width": 4, "line-dasharray": [2, 2]}},
       {"id": "pois", "type": "circle", "source": "probe", "source-layer": "pois",
        "paint": {"circle-radius": 6, "circle-color": "#00ff00", "circle-blur": 1}},
       {"id": "heat", "type": "heatmap", "source": "probe", "source-layer": "pois"},
@@ -167,6 +172,9 @@ TEST_F(MapTileRendering, FillsLinesCirclesAndLabelsLandWhereTheTileSays) {
         {"within the road's width", 220, 174, red},
         {"past the road's width", 220, 177, white},
         {"the filtered-out minor road", 200, 60, white},
+        {"a dash, 8 points on from the last one's start", 114, 230, {255, 0, 255, 255}},
+        {"the gap after it", 122, 230, white},
+        {"the next dash", 130, 230, {255, 0, 255, 255}},
         {"the circle's middle", 220, 30, green},
         {"beside the circle", 230, 30, white},
     };
