@@ -87,13 +87,17 @@ double secondsFor(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// One frame of the map at 2x, its tiles cached, against a 60 Hz frame.
+// One frame of the map at 2x, its tiles cached, against a 60 Hz frame: each iteration draws
+// the map afresh, as a camera move does.
 void BM_MapFrame(benchmark::State& state) {
     SandboxMap sandbox;
     auto map = sandbox.map(16, 30);
     double total = 0;
     for (auto _ : state) {
-        total += secondsFor([&] { benchmark::DoNotOptimize(map->snapshotImage(2)); });
+        total += secondsFor([&] {
+            map->setNeedsDisplay();
+            benchmark::DoNotOptimize(map->snapshotImage(2));
+        });
     }
     state.counters["frame_over_60Hz_budget"] = total / state.iterations() / kFrameBudgetSeconds;
 }
@@ -110,7 +114,10 @@ void BM_MapSnapshotWithRoute(benchmark::State& state) {
     double seconds[3] = {0, 0, 0};
     for (auto _ : state) {
         for (std::size_t i = 0; i < maps.size(); ++i) {
-            seconds[i] += secondsFor([&] { benchmark::DoNotOptimize(maps[i]->snapshotImage(2)); });
+            seconds[i] += secondsFor([&] {
+                maps[i]->setNeedsDisplay();
+                benchmark::DoNotOptimize(maps[i]->snapshotImage(2));
+            });
         }
     }
     state.counters["ms_1k"] = seconds[0] / state.iterations() * 1000;

@@ -1,5 +1,6 @@
 #include "platform/mapview/MapLineSimplifier.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -29,11 +30,47 @@ double offLine(CGPoint point, CGPoint from, CGPoint to) {
     return std::abs((point.x - from.x) * dy - (point.y - from.y) * dx) / length;
 }
 
+// The clip's bounds in the points' own space.
+CGRect sourceBounds(CGRect clip, const CGAffineTransform& toView) {
+    CGAffineTransform back = toView.inverted();
+    CGPoint corners[4] = {back.apply({clip.minX(), clip.minY()}), back.apply({clip.maxX(), clip.minY()}),
+                          back.apply({clip.maxX(), clip.maxY()}), back.apply({clip.minX(), clip.maxY()})};
+    auto [minX, maxX] = std::minmax({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
+    auto [minY, maxY] = std::minmax({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+bool intersects(CGRect a, CGRect b) {
+    return a.minX() <= b.maxX() && b.minX() <= a.maxX() && a.minY() <= b.maxY() && b.minY() <= a.maxY();
+}
+
 }  // namespace
+
+std::vector<CGRect> MapLineSimplifier::chunkBounds(const std::vector<CGPoint>& points) {
+    std::vector<CGRect> bounds;
+    for (std::size_t first = 0; first + 1 < points.size(); first += chunkSize) {
+        std::size_t last = std::min(first + chunkSize, points.size() - 1);
+        double minX = points[first].x, maxX = minX, minY = points[first].y, maxY = minY;
+        for (std::size_t i = first + 1; i <= last; ++i) {
+            minX = std::min(minX, points[i].x);
+            maxX = std::max(maxX, points[i].x);
+            minY = std::min(minY, points[i].y);
+            maxY = std::max(maxY, points[i].y);
+        }
+        bounds.push_back({minX, minY, maxX - minX, maxY - minY});
+    }
+    return bounds;
+}
 
 std::vector<std::vector<CGPoint>> MapLineSimplifier::visibleParts(
     const std::vector<CGPoint>& points, const CGAffineTransform& toView, CGRect clip,
     double tolerance) {
+    return visibleParts(points, {}, toView, clip, tolerance);
+}
+
+std::vector<std::vector<CGPoint>> MapLineSimplifier::visibleParts(
+    const std::vector<CGPoint>& points, const std::vector<CGRect>& chunks,
+    const CGAffineTransform& toView, CGRect clip, double tolerance) {
     std::vector<std::vector<CGPoint>> parts;
     if (points.size() < 2) {
         return parts;
@@ -42,7 +79,20 @@ std::vector<std::vector<CGPoint>> MapLineSimplifier::visibleParts(
     CGPoint previous = toView.apply(points[0]);
     unsigned previousCode = outcode(previous, clip);
     std::vector<CGPoint>* part = nullptr;
+    CGRect clipInSource = chunks.empty() ? CGRect{} : sourceBounds(clip, toView);
     for (std::size_t i = 1; i < points.size(); ++i) {
+        std::size_t chunk = (i - 1) / chunkSize;
+        if ((i - 1) % chunkSize == 0 && chunk < chunks.size() &&
+            !intersects(chunks[chunk], clipInSource)) {
+            if (part && part->back() != previous) {
+                part->push_back(previous);
+            }
+            part = nullptr;
+            i = std::min((chunk + 1) * chunkSize, points.size() - 1);
+            previous = toView.apply(points[i]);
+            previousCode = outcode(previous, clip);
+            continue;
+        }
         CGPoint point = toView.apply(points[i]);
         unsigned code = outcode(point, clip);
         // A segment wholly to one side of the clip is not drawn and ends the stretch.

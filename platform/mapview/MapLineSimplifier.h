@@ -12,7 +12,18 @@
 // last point and its turns.
 class MapLineSimplifier {
 public:
+    static constexpr std::size_t chunkSize = 64;
+
     static std::vector<std::vector<CGPoint>> visibleParts(const std::vector<CGPoint>& points,
                                                           const CGAffineTransform& toView,
                                                           CGRect clip, double tolerance);
+    // The same, skipping whole chunks of points whose bounds (from chunkBounds) miss the clip
+    // without transforming them: a long route off screen costs next to nothing.
+    static std::vector<std::vector<CGPoint>> visibleParts(const std::vector<CGPoint>& points,
+                                                          const std::vector<CGRect>& chunks,
+                                                          const CGAffineTransform& toView,
+                                                          CGRect clip, double tolerance);
+    // The bounds of points chunkSize * i ... chunkSize * (i + 1), each chunk sharing its last
+    // point with the next one's first.
+    static std::vector<CGRect> chunkBounds(const std::vector<CGPoint>& points);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/mapview/MapCamera.h"
+#include "platform/mapview/MapLineSimplifier.h"
 
 std::shared_ptr<MapPolyline> MapPolyline::polylineWithCoordinates(
     std::vector<CLLocationCoordinate2D> coordinates) {
@@ -15,6 +16,7 @@ MapPolyline::MapPolyline(std::vector<CLLocationCoordinate2D> coordinates)
     for (const auto& coordinate : coordinates_) {
         unitPoints_.push_back(MapCamera::unitPoint(coordinate));
     }
+    unitChunkBounds_ = MapLineSimplifier::chunkBounds(unitPoints_);
 }
 
 CLLocationCoordinate2D MapPolyline::coordinate() const {

@@ -17,6 +17,8 @@ public:
     const std::vector<CLLocationCoordinate2D>& coordinates() const { return coordinates_; }
     // The coordinates projected once into world units, for drawing.
     const std::vector<CGPoint>& unitPoints() const { return unitPoints_; }
+    // The bounds of the unit points in chunks, to skip what lies off screen.
+    const std::vector<CGRect>& unitChunkBounds() const { return unitChunkBounds_; }
     std::size_t pointCount() const { return coordinates_.size(); }
     // The middle of the line's bounding box; kCLLocationCoordinate2DInvalid without points.
     CLLocationCoordinate2D coordinate() const override;
@@ -24,4 +26,5 @@ public:
 private:
     std::vector<CLLocationCoordinate2D> coordinates_;
     std::vector<CGPoint> unitPoints_;
+    std::vector<CGRect> unitChunkBounds_;
 };

@@ -578,7 +578,8 @@ void MapView::drawPolylines(const MapCamera& camera) const {
         }
         auto path = UIBezierPath::bezierPath();
         for (const auto& part :
-             MapLineSimplifier::visibleParts(polyline->unitPoints(), unitToView, clip, kRouteTolerance)) {
+             MapLineSimplifier::visibleParts(polyline->unitPoints(), polyline->unitChunkBounds(),
+                                             unitToView, clip, kRouteTolerance)) {
             path->moveToPoint(part.front());
             for (std::size_t i = 1; i < part.size(); ++i) {
                 path->addLineToPoint(part[i]);

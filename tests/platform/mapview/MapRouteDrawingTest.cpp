@@ -49,6 +49,23 @@ TEST(MapLineSimplifierTable, OnlyVisibleStretchesAtScreenResolutionAreKept) {
     EXPECT_EQ(scaled, (Parts{{{10, 10}, {20, 10}}})) << "points go through the transform";
 }
 
+TEST(MapLineSimplifierTable, SkippingChunksOffScreenKeepsTheSameParts) {
+    // A spiral about the clip's right edge, in and out of it on every turn.
+    std::vector<CGPoint> points;
+    for (int i = 0; i < 20000; ++i) {
+        double angle = i * 0.002;
+        double radius = 5 + i * 0.005;
+        points.push_back({75 + radius * std::cos(angle), 50 + radius * std::sin(angle)});
+    }
+    const CGRect clip{0, 0, 100, 100};
+    auto transform = CGAffineTransform::scale(2, 2).concatenating(CGAffineTransform::translation(-50, -50));
+    auto plain = MapLineSimplifier::visibleParts(points, transform, clip, 0.25);
+    auto chunked = MapLineSimplifier::visibleParts(points, MapLineSimplifier::chunkBounds(points),
+                                                   transform, clip, 0.25);
+    EXPECT_GE(plain.size(), 3u) << "the spiral leaves and comes back";
+    EXPECT_EQ(chunked, plain);
+}
+
 // A zig-zag route across and far beyond a 390x844 view, given with `perSegment` points along
 // each of its straight legs.
 std::shared_ptr<MapPolyline> zigzagRoute(const MapView& map, int perSegment) {
