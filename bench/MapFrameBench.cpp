@@ -1,12 +1,12 @@
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/foundation/FileLocations.h"
@@ -76,8 +76,8 @@ public:
     }
 
 private:
-    std::filesystem::path cacheFolder_ = std::filesystem::temp_directory_path() /
-                                         ("zv-map-bench-" + std::to_string(::getpid()));
+    std::filesystem::path cacheFolder_ =
+        std::filesystem::temp_directory_path() / ("zv-map-bench-" + std::to_string(::getpid()));
     SandboxServer sandbox_;
 };
 

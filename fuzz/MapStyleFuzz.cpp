@@ -49,7 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto json = JSONValue::parse(std::string_view(reinterpret_cast<const char*>(data), size));
     MapStyleDocument document(json);
     MapCamera camera{document.center().value_or(CLLocationCoordinate2D{37.78, -122.42}),
-                     {32, 32}, std::clamp(document.zoom().value_or(15), 0.0, 22.0), 30};
+                     {32, 32},
+                     std::clamp(document.zoom().value_or(15), 0.0, 22.0),
+                     30};
     CGRect area{0, 0, 64, 64};
     MapTileCache cache(8u << 20);
     for (const auto& request : MapRenderer::wantedTiles(document, camera, area, "token")) {

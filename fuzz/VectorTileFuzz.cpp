@@ -8,7 +8,8 @@
 // Tile bytes from a server: decoded or refused, never a crash; a decoded tile's parts are read.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string error;
-    auto tile = VectorTile::decode(std::string_view(reinterpret_cast<const char*>(data), size), error);
+    auto tile =
+        VectorTile::decode(std::string_view(reinterpret_cast<const char*>(data), size), error);
     if (!tile) {
         return 0;
     }

@@ -1,9 +1,9 @@
 #include "platform/mapview/MapDiskTileCache.h"
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "platform/foundation/Digest.h"
 

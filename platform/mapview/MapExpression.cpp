@@ -22,10 +22,14 @@ std::string geometryTypeName(const VectorTileFeature* feature) {
         return "";
     }
     switch (feature->type) {
-        case VectorTileFeature::GeometryType::point: return "Point";
-        case VectorTileFeature::GeometryType::lineString: return "LineString";
-        case VectorTileFeature::GeometryType::polygon: return "Polygon";
-        case VectorTileFeature::GeometryType::unknown: break;
+        case VectorTileFeature::GeometryType::point:
+            return "Point";
+        case VectorTileFeature::GeometryType::lineString:
+            return "LineString";
+        case VectorTileFeature::GeometryType::polygon:
+            return "Polygon";
+        case VectorTileFeature::GeometryType::unknown:
+            break;
     }
     return "Unknown";
 }
@@ -161,10 +165,10 @@ Operator comparison(std::function<bool(const MapValue&, const MapValue&)> compar
 
 // The values an "in" or "match" label lists: one literal or an array of them.
 std::vector<MapValue> labelValues(const JSONValue& label) {
-    JSONValue list = label.isArray() && label.array().size() == 2 &&
-                             label.array()[0].string() == "literal"
-                         ? label.array()[1]
-                         : label;
+    JSONValue list =
+        label.isArray() && label.array().size() == 2 && label.array()[0].string() == "literal"
+            ? label.array()[1]
+            : label;
     if (!list.isArray()) {
         return {mapvalue::fromJSON(list)};
     }
@@ -175,7 +179,8 @@ std::vector<MapValue> labelValues(const JSONValue& label) {
     return values;
 }
 
-std::vector<Stop> expressionStops(const Arguments& args, std::size_t first, const Context& context) {
+std::vector<Stop> expressionStops(const Arguments& args, std::size_t first,
+                                  const Context& context) {
     std::vector<Stop> stops;
     for (std::size_t i = first; i + 1 < args.size(); i += 2) {
         if (auto input = args[i].number()) {
@@ -193,12 +198,14 @@ const std::map<std::string, Operator>& operators() {
          }},
         {"get",
          [](const Arguments& args, const Context& context) -> MapValue {
-             auto name = args.size() >= 2 ? mapvalue::text(evaluate(args[1], context)) : std::nullopt;
+             auto name =
+                 args.size() >= 2 ? mapvalue::text(evaluate(args[1], context)) : std::nullopt;
              return name ? property(context, *name) : MapValue{};
          }},
         {"has",
          [](const Arguments& args, const Context& context) -> MapValue {
-             auto name = args.size() >= 2 ? mapvalue::text(evaluate(args[1], context)) : std::nullopt;
+             auto name =
+                 args.size() >= 2 ? mapvalue::text(evaluate(args[1], context)) : std::nullopt;
              return name && context.feature && context.feature->properties.contains(*name);
          }},
         {"geometry-type",
@@ -208,10 +215,14 @@ const std::map<std::string, Operator>& operators() {
         {"zoom", [](const Arguments&, const Context& context) -> MapValue { return context.zoom; }},
         {"==", comparison([](const MapValue& a, const MapValue& b) { return a == b; })},
         {"!=", comparison([](const MapValue& a, const MapValue& b) { return a != b; })},
-        {"<", comparison([](const MapValue& a, const MapValue& b) { return lessThan(a, b, false); })},
-        {"<=", comparison([](const MapValue& a, const MapValue& b) { return lessThan(a, b, true); })},
-        {">", comparison([](const MapValue& a, const MapValue& b) { return lessThan(b, a, false); })},
-        {">=", comparison([](const MapValue& a, const MapValue& b) { return lessThan(b, a, true); })},
+        {"<",
+         comparison([](const MapValue& a, const MapValue& b) { return lessThan(a, b, false); })},
+        {"<=",
+         comparison([](const MapValue& a, const MapValue& b) { return lessThan(a, b, true); })},
+        {">",
+         comparison([](const MapValue& a, const MapValue& b) { return lessThan(b, a, false); })},
+        {">=",
+         comparison([](const MapValue& a, const MapValue& b) { return lessThan(b, a, true); })},
         {"all",
          [](const Arguments& args, const Context& context) -> MapValue {
              return std::all_of(args.begin() + 1, args.end(), [&](const JSONValue& arg) {

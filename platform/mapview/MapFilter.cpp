@@ -42,7 +42,8 @@ bool legacyPasses(const std::vector<JSONValue>& parts, const std::string& name,
                   const MapEvaluationContext& context) {
     std::string key = *parts[1].string();
     if (name == "has" || name == "!has") {
-        bool has = key == "$type" || !std::holds_alternative<std::monostate>(legacyValue(key, context));
+        bool has =
+            key == "$type" || !std::holds_alternative<std::monostate>(legacyValue(key, context));
         return name == "has" ? has : !has;
     }
     MapValue value = legacyValue(key, context);
@@ -56,8 +57,10 @@ bool legacyPasses(const std::vector<JSONValue>& parts, const std::string& name,
         return false;
     }
     MapValue other = mapvalue::fromJSON(parts[2]);
-    if (name == "==") return value == other;
-    if (name == "!=") return value != other;
+    if (name == "==")
+        return value == other;
+    if (name == "!=")
+        return value != other;
     auto a = mapvalue::number(value);
     auto b = mapvalue::number(other);
     auto ta = mapvalue::text(value);
@@ -66,9 +69,12 @@ bool legacyPasses(const std::vector<JSONValue>& parts, const std::string& name,
         return false;
     }
     int order = a && b ? (*a < *b ? -1 : *a > *b ? 1 : 0) : ta->compare(*tb);
-    if (name == "<") return order < 0;
-    if (name == "<=") return order <= 0;
-    if (name == ">") return order > 0;
+    if (name == "<")
+        return order < 0;
+    if (name == "<=")
+        return order <= 0;
+    if (name == ">")
+        return order > 0;
     return order >= 0;
 }
 
@@ -88,8 +94,10 @@ bool MapFilter::passes(const JSONValue& filter, const MapEvaluationContext& cont
     }
     if (kCombining.contains(*name)) {
         auto test = [&](const JSONValue& part) { return passes(part, context); };
-        if (*name == "all") return std::all_of(parts.begin() + 1, parts.end(), test);
-        if (*name == "any") return std::any_of(parts.begin() + 1, parts.end(), test);
+        if (*name == "all")
+            return std::all_of(parts.begin() + 1, parts.end(), test);
+        if (*name == "any")
+            return std::any_of(parts.begin() + 1, parts.end(), test);
         return std::none_of(parts.begin() + 1, parts.end(), test);
     }
     if (isLegacy(parts, *name)) {

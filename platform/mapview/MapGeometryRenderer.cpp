@@ -34,7 +34,8 @@ std::vector<CGPoint> clipPolygon(std::vector<CGPoint> polygon, CGRect clip) {
             CGPoint b = polygon[(i + 1) % polygon.size()];
             if (inside(a)) {
                 out.push_back(a);
-                if (!inside(b)) out.push_back(cross(a, b));
+                if (!inside(b))
+                    out.push_back(cross(a, b));
             } else if (inside(b)) {
                 out.push_back(cross(a, b));
             }
@@ -78,7 +79,8 @@ void addParts(cairo_t* cairo, const VectorTileFeature& feature, const CGAffineTr
     for (const auto& part : feature.geometry) {
         for (std::size_t i = 0; i < part.size(); ++i) {
             CGPoint point = transform.apply(part[i]);
-            i == 0 ? cairo_move_to(cairo, point.x, point.y) : cairo_line_to(cairo, point.x, point.y);
+            i == 0 ? cairo_move_to(cairo, point.x, point.y)
+                   : cairo_line_to(cairo, point.x, point.y);
         }
         if (close && !part.empty()) {
             cairo_close_path(cairo);
@@ -87,14 +89,18 @@ void addParts(cairo_t* cairo, const VectorTileFeature& feature, const CGAffineTr
 }
 
 cairo_line_cap_t capFrom(const std::string& name) {
-    if (name == "round") return CAIRO_LINE_CAP_ROUND;
-    if (name == "square") return CAIRO_LINE_CAP_SQUARE;
+    if (name == "round")
+        return CAIRO_LINE_CAP_ROUND;
+    if (name == "square")
+        return CAIRO_LINE_CAP_SQUARE;
     return CAIRO_LINE_CAP_BUTT;
 }
 
 cairo_line_join_t joinFrom(const std::string& name) {
-    if (name == "round") return CAIRO_LINE_JOIN_ROUND;
-    if (name == "bevel") return CAIRO_LINE_JOIN_BEVEL;
+    if (name == "round")
+        return CAIRO_LINE_JOIN_ROUND;
+    if (name == "bevel")
+        return CAIRO_LINE_JOIN_BEVEL;
     return CAIRO_LINE_JOIN_MITER;
 }
 
@@ -106,8 +112,8 @@ void setDashes(cairo_t* cairo, const MapStyleLayer& layer, double width) {
             dashes.push_back(*number * width);
         }
     }
-    bool usable = !dashes.empty() && std::any_of(dashes.begin(), dashes.end(),
-                                                 [](double d) { return d > 0; });
+    bool usable = !dashes.empty() &&
+                  std::any_of(dashes.begin(), dashes.end(), [](double d) { return d > 0; });
     cairo_set_dash(cairo, usable ? dashes.data() : nullptr,
                    usable ? static_cast<int>(dashes.size()) : 0, 0);
 }
@@ -206,8 +212,8 @@ void clipToArea(cairo_t* cairo, const MapDrawnTile& tile, CGRect area) {
 
 }  // namespace
 
-void MapGeometryRenderer::draw(cairo_t* cairo, const MapStyleLayer& layer,
-                               const MapDrawnTile& tile, double zoom, CGRect area) {
+void MapGeometryRenderer::draw(cairo_t* cairo, const MapStyleLayer& layer, const MapDrawnTile& tile,
+                               double zoom, CGRect area) {
     const auto& vector = tile.tile->vector();
     const VectorTileLayer* data = vector ? vector->layer(layer.sourceLayer()) : nullptr;
     if (!data) {
@@ -223,10 +229,17 @@ void MapGeometryRenderer::draw(cairo_t* cairo, const MapStyleLayer& layer,
         }
         cairo_new_path(cairo);
         switch (layer.type()) {
-            case Type::fill: drawFill(cairo, layer, feature, transform, context); break;
-            case Type::line: drawLine(cairo, layer, feature, transform, context, area); break;
-            case Type::circle: drawCircles(cairo, layer, feature, transform, context); break;
-            default: break;
+            case Type::fill:
+                drawFill(cairo, layer, feature, transform, context);
+                break;
+            case Type::line:
+                drawLine(cairo, layer, feature, transform, context, area);
+                break;
+            case Type::circle:
+                drawCircles(cairo, layer, feature, transform, context);
+                break;
+            default:
+                break;
         }
     }
     cairo_restore(cairo);

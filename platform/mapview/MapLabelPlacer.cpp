@@ -14,7 +14,8 @@ bool overlaps(CGRect a, CGRect b) {
 MapLabelPlacer::MapLabelPlacer(double repeatDistance) : repeatDistance_(repeatDistance) {}
 
 bool MapLabelPlacer::place(const std::string& text, CGRect box) {
-    if (std::any_of(boxes_.begin(), boxes_.end(), [&](CGRect placed) { return overlaps(box, placed); })) {
+    if (std::any_of(boxes_.begin(), boxes_.end(),
+                    [&](CGRect placed) { return overlaps(box, placed); })) {
         return false;
     }
     CGPoint centre{box.midX(), box.midY()};

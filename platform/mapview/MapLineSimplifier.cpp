@@ -9,10 +9,14 @@ enum Outside : unsigned { left = 1, right = 2, above = 4, below = 8 };
 
 unsigned outcode(CGPoint point, CGRect clip) {
     unsigned code = 0;
-    if (point.x < clip.minX()) code |= left;
-    if (point.x > clip.maxX()) code |= right;
-    if (point.y < clip.minY()) code |= above;
-    if (point.y > clip.maxY()) code |= below;
+    if (point.x < clip.minX())
+        code |= left;
+    if (point.x > clip.maxX())
+        code |= right;
+    if (point.y < clip.minY())
+        code |= above;
+    if (point.y > clip.maxY())
+        code |= below;
     return code;
 }
 
@@ -33,15 +37,17 @@ double offLine(CGPoint point, CGPoint from, CGPoint to) {
 // The clip's bounds in the points' own space.
 CGRect sourceBounds(CGRect clip, const CGAffineTransform& toView) {
     CGAffineTransform back = toView.inverted();
-    CGPoint corners[4] = {back.apply({clip.minX(), clip.minY()}), back.apply({clip.maxX(), clip.minY()}),
-                          back.apply({clip.maxX(), clip.maxY()}), back.apply({clip.minX(), clip.maxY()})};
+    CGPoint corners[4] = {
+        back.apply({clip.minX(), clip.minY()}), back.apply({clip.maxX(), clip.minY()}),
+        back.apply({clip.maxX(), clip.maxY()}), back.apply({clip.minX(), clip.maxY()})};
     auto [minX, maxX] = std::minmax({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
     auto [minY, maxY] = std::minmax({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
 bool intersects(CGRect a, CGRect b) {
-    return a.minX() <= b.maxX() && b.minX() <= a.maxX() && a.minY() <= b.maxY() && b.minY() <= a.maxY();
+    return a.minX() <= b.maxX() && b.minX() <= a.maxX() && a.minY() <= b.maxY() &&
+           b.minY() <= a.maxY();
 }
 
 }  // namespace

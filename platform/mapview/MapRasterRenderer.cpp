@@ -12,8 +12,8 @@ void MapRasterRenderer::draw(cairo_t* cairo, const MapStyleLayer& layer, const M
     double width = cairo_image_surface_get_width(image);
     CGAffineTransform transform = tile.tileToView(width);
     cairo_save(cairo);
-    cairo_matrix_t matrix{transform.a, transform.b, transform.c, transform.d, transform.tx,
-                          transform.ty};
+    cairo_matrix_t matrix{transform.a, transform.b,  transform.c,
+                          transform.d, transform.tx, transform.ty};
     cairo_transform(cairo, &matrix);
     cairo_rectangle(cairo, 0, 0, width, cairo_image_surface_get_height(image));
     cairo_clip(cairo);

@@ -7,9 +7,12 @@
 namespace {
 
 const std::map<std::string, MapStyleLayer::Type, std::less<>> kTypes = {
-    {"background", MapStyleLayer::Type::background}, {"fill", MapStyleLayer::Type::fill},
-    {"line", MapStyleLayer::Type::line},             {"circle", MapStyleLayer::Type::circle},
-    {"raster", MapStyleLayer::Type::raster},         {"symbol", MapStyleLayer::Type::symbol},
+    {"background", MapStyleLayer::Type::background},
+    {"fill", MapStyleLayer::Type::fill},
+    {"line", MapStyleLayer::Type::line},
+    {"circle", MapStyleLayer::Type::circle},
+    {"raster", MapStyleLayer::Type::raster},
+    {"symbol", MapStyleLayer::Type::symbol},
 };
 
 // The paint and layout properties drawn, per layer type; "visibility" holds for every type.
@@ -24,7 +27,8 @@ const std::map<MapStyleLayer::Type, KnownProperties>& knownProperties() {
         {Type::background, {{"background-color", "background-opacity"}, {}}},
         {Type::fill, {{"fill-color", "fill-opacity", "fill-outline-color"}, {}}},
         {Type::line,
-         {{"line-color", "line-width", "line-opacity", "line-dasharray"}, {"line-cap", "line-join"}}},
+         {{"line-color", "line-width", "line-opacity", "line-dasharray"},
+          {"line-cap", "line-join"}}},
         {Type::circle,
          {{"circle-radius", "circle-color", "circle-opacity", "circle-stroke-width",
            "circle-stroke-color"},

@@ -17,7 +17,8 @@ public:
 
     // Nothing for a layer of a type that is not drawn; its type then joins `skipped`, as do
     // the paint and layout properties of a drawn layer that are not.
-    static std::optional<MapStyleLayer> make(const JSONValue& layer, std::set<std::string>& skipped);
+    static std::optional<MapStyleLayer> make(const JSONValue& layer,
+                                             std::set<std::string>& skipped);
 
     Type type() const { return type_; }
     const std::string& id() const { return id_; }

@@ -56,7 +56,8 @@ std::optional<std::pair<CGPoint, CGPoint>> visiblePiece(CGPoint a, CGPoint b, CG
     double dx = b.x - a.x;
     double dy = b.y - a.y;
     const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x - view.minX(), view.maxX() - a.x, a.y - view.minY(), view.maxY() - a.y};
+    const double q[4] = {a.x - view.minX(), view.maxX() - a.x, a.y - view.minY(),
+                         view.maxY() - a.y};
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0) {
             if (q[i] < 0) {
@@ -74,8 +75,8 @@ std::optional<std::pair<CGPoint, CGPoint>> visiblePiece(CGPoint a, CGPoint b, CG
 }
 
 // A line's label goes at the middle of its longest straight stretch within the view.
-std::optional<Anchor> anchorFor(const VectorTileFeature& feature, const CGAffineTransform& transform,
-                                CGRect view) {
+std::optional<Anchor> anchorFor(const VectorTileFeature& feature,
+                                const CGAffineTransform& transform, CGRect view) {
     if (feature.type == GeometryType::point) {
         if (feature.geometry.empty() || feature.geometry[0].empty()) {
             return std::nullopt;
@@ -147,7 +148,8 @@ void MapSymbolRenderer::draw(CGContext& context, const MapStyleLayer& layer,
         if (!layer.passesFilter(evaluation)) {
             continue;
         }
-        std::string text = substituteTokens(layer.layoutText("text-field", evaluation, ""), feature);
+        std::string text =
+            substituteTokens(layer.layoutText("text-field", evaluation, ""), feature);
         auto anchor = anchorFor(feature, transform, viewBounds);
         if (text.empty() || !anchor || !viewBounds.contains(anchor->point)) {
             continue;
@@ -158,7 +160,8 @@ void MapSymbolRenderer::draw(CGContext& context, const MapStyleLayer& layer,
         }
         double opacity = layer.paintNumber("text-opacity", evaluation, 1);
         NSStringAttributes attributes{
-            font, uiColor(layer.paintColor("text-color", evaluation, MapColor{}), opacity), nullptr};
+            font, uiColor(layer.paintColor("text-color", evaluation, MapColor{}), opacity),
+            nullptr};
         CGSize size = sizeWithAttributes(text, attributes);
         if (anchor->room && size.width + 2 * kLabelPadding > *anchor->room) {
             continue;

@@ -18,7 +18,9 @@ bool separated(const Quad& quad, double x, double y) {
         CGPoint from = quad[i];
         CGPoint to = quad[(i + 1) % quad.size()];
         CGPoint normal{to.y - from.y, from.x - to.x};
-        auto side = [&](CGPoint p) { return normal.x * (p.x - from.x) + normal.y * (p.y - from.y); };
+        auto side = [&](CGPoint p) {
+            return normal.x * (p.x - from.x) + normal.y * (p.y - from.y);
+        };
         double inside = side(quad[(i + 2) % quad.size()]);
         std::array<CGPoint, 4> corners{{{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}}};
         bool allOutside = std::all_of(corners.begin(), corners.end(),

@@ -96,8 +96,8 @@ void MapTileLoader::start(const Request& request) {
             }
         });
     };
-    auto decodeAndDeliver = [deliver, kind = request.kind, key = request.key](
-                                const std::string& bytes) -> bool {
+    auto decodeAndDeliver = [deliver, kind = request.kind,
+                             key = request.key](const std::string& bytes) -> bool {
         std::string error;
         auto tile = MapTile::decode(kind, bytes, error);
         if (!tile) {
@@ -117,10 +117,10 @@ void MapTileLoader::start(const Request& request) {
             return;
         }
         job->task = URLSession::shared().dataTask(
-            URLRequest(*url), [job, disk, key = request.key, decodeAndDeliver, deliver](
-                                  std::optional<std::string> data,
-                                  std::shared_ptr<const HTTPURLResponse> response,
-                                  std::optional<NSError> error) {
+            URLRequest(*url),
+            [job, disk, key = request.key, decodeAndDeliver, deliver](
+                std::optional<std::string> data, std::shared_ptr<const HTTPURLResponse> response,
+                std::optional<NSError> error) {
                 int status = response ? response->statusCode() : 0;
                 bool cancelled = error && error->code() == NSURLErrorCancelled;
                 if (cancelled) {

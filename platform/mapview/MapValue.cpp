@@ -24,9 +24,12 @@ std::optional<double> parseNumber(std::string_view text) {
 }
 
 std::optional<int> hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return std::nullopt;
 }
 
@@ -93,9 +96,12 @@ std::optional<MapColor> MapColor::fromText(const std::string& text) {
 namespace mapvalue {
 
 MapValue fromJSON(const JSONValue& json) {
-    if (auto flag = json.boolean()) return *flag;
-    if (auto number = json.number()) return *number;
-    if (auto text = json.string()) return *text;
+    if (auto flag = json.boolean())
+        return *flag;
+    if (auto number = json.number())
+        return *number;
+    if (auto text = json.string())
+        return *text;
     return std::monostate{};
 }
 

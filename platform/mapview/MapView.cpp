@@ -16,8 +16,8 @@
 #include "platform/mapview/MapAnnotation.h"
 #include "platform/mapview/MapDiskTileCache.h"
 #include "platform/mapview/MapGeoJSON.h"
-#include "platform/mapview/MapPolyline.h"
 #include "platform/mapview/MapLineSimplifier.h"
+#include "platform/mapview/MapPolyline.h"
 #include "platform/mapview/MapTile.h"
 #include "platform/mapview/MapTileLoader.h"
 #include "platform/mapview/MapUserLocation.h"
@@ -103,8 +103,8 @@ void MapView::setAccessToken(std::string token) {
 
 MapView::MapView(CGRect frame, std::optional<URL> styleURL)
     : UIView(frame, std::make_shared<MapViewLayer>()), styleURL_(std::move(styleURL)) {
-    tileLoader_ = std::make_shared<MapTileLoader>(tileCache_, diskTileCache(),
-                                                  [this] { setNeedsDisplay(); });
+    tileLoader_ =
+        std::make_shared<MapTileLoader>(tileCache_, diskTileCache(), [this] { setNeedsDisplay(); });
     makeOrnaments();
     fetchStyle();
     setNeedsDisplay();
@@ -112,8 +112,8 @@ MapView::MapView(CGRect frame, std::optional<URL> styleURL)
 
 MapView::MapView(const NSCoder& coder)
     : UIView(coder, std::make_shared<MapViewLayer>()), styleURL_(styleURLFrom(coder)) {
-    tileLoader_ = std::make_shared<MapTileLoader>(tileCache_, diskTileCache(),
-                                                  [this] { setNeedsDisplay(); });
+    tileLoader_ =
+        std::make_shared<MapTileLoader>(tileCache_, diskTileCache(), [this] { setNeedsDisplay(); });
     makeOrnaments();
     fetchStyle();
     setNeedsDisplay();
@@ -233,9 +233,11 @@ void MapView::loadSourceDocuments() {
     geoJSONTiles_.clear();
     for (const auto& [name, source] : styleDocument_.sources()) {
         if (source.type() == MapTileSource::Type::geojson && !source.dataURL()) {
-            geoJSONTiles_[name] = std::make_shared<const MapTile>(MapGeoJSON::tileFrom(source.data()));
-        } else if (auto url = source.type() == MapTileSource::Type::geojson ? source.dataURL()
-                                                                            : source.tileJSONURL()) {
+            geoJSONTiles_[name] =
+                std::make_shared<const MapTile>(MapGeoJSON::tileFrom(source.data()));
+        } else if (auto url = source.type() == MapTileSource::Type::geojson
+                                  ? source.dataURL()
+                                  : source.tileJSONURL()) {
             fetchSourceDocument(*url, [name = name](MapView& view, const JSONValue& json) {
                 auto& sources = view.styleDocument_.sources();
                 auto found = sources.find(name);
@@ -262,10 +264,9 @@ void MapView::fetchSourceDocument(const std::string& url,
     }
     std::weak_ptr<StyleFetch> fetch = styleFetch_;
     auto task = URLSession::shared().dataTask(
-        URLRequest(*address),
-        [fetch, url, apply](std::optional<std::string> data,
-                            std::shared_ptr<const HTTPURLResponse> response,
-                            std::optional<NSError> error) {
+        URLRequest(*address), [fetch, url, apply](std::optional<std::string> data,
+                                                  std::shared_ptr<const HTTPURLResponse> response,
+                                                  std::optional<NSError> error) {
             int status = response ? response->statusCode() : 0;
             auto document = std::make_shared<std::optional<JSONValue>>(
                 !error && status >= 200 && status <= 299 ? JSONValue::tryParse(data.value_or(""))
@@ -558,8 +559,7 @@ void MapView::drawMap(const MapCamera& camera) {
     if (!context || style_.isNull()) {
         return;
     }
-    tileLoader_->request(
-        MapRenderer::wantedTiles(styleDocument_, camera, bounds(), accessToken()));
+    tileLoader_->request(MapRenderer::wantedTiles(styleDocument_, camera, bounds(), accessToken()));
     MapRenderer::draw(*context, styleDocument_, camera, bounds(), tileCache_, geoJSONTiles_);
 }
 

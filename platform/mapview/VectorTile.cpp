@@ -11,11 +11,18 @@ namespace {
 constexpr std::size_t kMaximumInflatedBytes = 32u << 20;
 
 enum LayerField : protozero::pbf_tag_type {
-    layerName = 1, layerFeatures = 2, layerKeys = 3, layerValues = 4, layerExtent = 5,
+    layerName = 1,
+    layerFeatures = 2,
+    layerKeys = 3,
+    layerValues = 4,
+    layerExtent = 5,
     layerVersion = 15
 };
 enum FeatureField : protozero::pbf_tag_type {
-    featureId = 1, featureTags = 2, featureType = 3, featureGeometry = 4
+    featureId = 1,
+    featureTags = 2,
+    featureType = 3,
+    featureGeometry = 4
 };
 enum Command : std::uint32_t { moveTo = 1, lineTo = 2, closePath = 7 };
 
@@ -73,10 +80,18 @@ MapValue readValue(protozero::pbf_reader value) {
             result = value.get_double();
         } else if (tag >= 4 && tag <= 7 && has(value, pbf_wire_type::varint)) {
             switch (tag) {
-                case 4: result = static_cast<double>(value.get_int64()); break;
-                case 5: result = static_cast<double>(value.get_uint64()); break;
-                case 6: result = static_cast<double>(value.get_sint64()); break;
-                default: result = value.get_bool(); break;
+                case 4:
+                    result = static_cast<double>(value.get_int64());
+                    break;
+                case 5:
+                    result = static_cast<double>(value.get_uint64());
+                    break;
+                case 6:
+                    result = static_cast<double>(value.get_sint64());
+                    break;
+                default:
+                    result = value.get_bool();
+                    break;
             }
         } else {
             value.skip();
@@ -119,9 +134,8 @@ std::vector<std::vector<CGPoint>> readGeometry(const std::vector<std::uint32_t>&
             x += zigzag(commands[i++]);
             y += zigzag(commands[i++]);
             CGPoint point{static_cast<double>(x), static_cast<double>(y)};
-            bool newPart =
-                command == moveTo &&
-                (type != VectorTileFeature::GeometryType::point || parts.empty());
+            bool newPart = command == moveTo &&
+                           (type != VectorTileFeature::GeometryType::point || parts.empty());
             if (newPart) {
                 parts.emplace_back();
             }
@@ -144,7 +158,9 @@ VectorTileFeature readFeature(protozero::pbf_reader feature, const std::vector<s
             continue;
         }
         switch (tag) {
-            case featureId: result.id = feature.get_uint64(); break;
+            case featureId:
+                result.id = feature.get_uint64();
+                break;
             case featureTags: {
                 auto range = feature.get_packed_uint32();
                 tags.assign(range.begin(), range.end());
@@ -162,7 +178,8 @@ VectorTileFeature readFeature(protozero::pbf_reader feature, const std::vector<s
                 commands.assign(range.begin(), range.end());
                 break;
             }
-            default: feature.skip();
+            default:
+                feature.skip();
         }
     }
     if (tags.size() % 2 != 0) {
@@ -191,13 +208,26 @@ VectorTileLayer readLayer(protozero::pbf_reader layer) {
             continue;
         }
         switch (tag) {
-            case layerName: result.name = std::string(layer.get_view()); break;
-            case layerFeatures: features.push_back(layer.get_view()); break;
-            case layerKeys: keys.emplace_back(layer.get_view()); break;
-            case layerValues: values.push_back(readValue(layer.get_message())); break;
-            case layerExtent: result.extent = layer.get_uint32(); break;
-            case layerVersion: layer.get_uint32(); break;
-            default: layer.skip();
+            case layerName:
+                result.name = std::string(layer.get_view());
+                break;
+            case layerFeatures:
+                features.push_back(layer.get_view());
+                break;
+            case layerKeys:
+                keys.emplace_back(layer.get_view());
+                break;
+            case layerValues:
+                values.push_back(readValue(layer.get_message()));
+                break;
+            case layerExtent:
+                result.extent = layer.get_uint32();
+                break;
+            case layerVersion:
+                layer.get_uint32();
+                break;
+            default:
+                layer.skip();
         }
     }
     if (result.extent <= 0) {

@@ -6,17 +6,15 @@ namespace {
 
 // Widths grow with the zoom, as a street's width on the ground does.
 nlohmann::json widthByZoom(double atTwelve, double atSixteen, double atEighteen) {
-    return {"interpolate", {"exponential", 1.5}, {"zoom"}, 12, atTwelve, 16, atSixteen, 18, atEighteen};
+    return {"interpolate", {"exponential", 1.5}, {"zoom"}, 12, atTwelve, 16, atSixteen, 18,
+            atEighteen};
 }
 
 nlohmann::json lineLayer(const std::string& id, const nlohmann::json& filter,
                          const nlohmann::json& paint) {
-    return {{"id", id},
-            {"type", "line"},
-            {"source", "grid"},
-            {"source-layer", "streets"},
-            {"filter", filter},
-            {"layout", {{"line-cap", "round"}, {"line-join", "round"}}},
+    return {{"id", id},         {"type", "line"},
+            {"source", "grid"}, {"source-layer", "streets"},
+            {"filter", filter}, {"layout", {{"line-cap", "round"}, {"line-join", "round"}}},
             {"paint", paint}};
 }
 
@@ -45,18 +43,17 @@ nlohmann::json MapStyle::document(bool traffic, const std::string& baseURL) cons
             "traffic", {"match", {"get", "func"}, {"arterial", "localhighway"}, true, false},
             {{"line-color", "#4caf50"}, {"line-width", 3}}));
     }
-    layers.push_back({{"id", "street-names"},
-                      {"type", "symbol"},
-                      {"source", "grid"},
-                      {"source-layer", "streets"},
-                      {"minzoom", 13},
-                      {"layout",
-                       {{"text-field", {"get", "name"}},
-                        {"text-size", {"interpolate", {"linear"}, {"zoom"}, 13, 10, 17, 14}}}},
-                      {"paint",
-                       {{"text-color", "#4a4a4a"},
-                        {"text-halo-color", "#ffffff"},
-                        {"text-halo-width", 1}}}});
+    layers.push_back(
+        {{"id", "street-names"},
+         {"type", "symbol"},
+         {"source", "grid"},
+         {"source-layer", "streets"},
+         {"minzoom", 13},
+         {"layout",
+          {{"text-field", {"get", "name"}},
+           {"text-size", {"interpolate", {"linear"}, {"zoom"}, 13, 10, 17, 14}}}},
+         {"paint",
+          {{"text-color", "#4a4a4a"}, {"text-halo-color", "#ffffff"}, {"text-halo-width", 1}}}});
     auto center = grid_.coordinateOf({0, 0});
     return {{"version", 8},
             {"name", traffic ? "Sandbox City traffic" : "Sandbox City"},

@@ -17,6 +17,5 @@ public:
     nlohmann::json document(bool traffic, const std::string& baseURL) const;
 
 private:
-
     const StreetGrid& grid_;
 };

@@ -29,9 +29,11 @@ std::uint32_t zigzag(std::int32_t value) {
 TilePoint tilePoint(SandboxCoordinate coordinate, const TileAddress& tile) {
     double latitude = coordinate.latitude * std::numbers::pi / 180;
     double unitX = (coordinate.longitude + 180) / 360;
-    double unitY = (1 - std::log(std::tan(std::numbers::pi / 4 + latitude / 2)) / std::numbers::pi) / 2;
+    double unitY =
+        (1 - std::log(std::tan(std::numbers::pi / 4 + latitude / 2)) / std::numbers::pi) / 2;
     double tiles = std::ldexp(1.0, tile.z);
-    return {(unitX * tiles - tile.x) * MapTiles::extent, (unitY * tiles - tile.y) * MapTiles::extent};
+    return {(unitX * tiles - tile.x) * MapTiles::extent,
+            (unitY * tiles - tile.y) * MapTiles::extent};
 }
 
 // Liang-Barsky against the buffered tile square; nothing when the segment misses it.
@@ -61,7 +63,8 @@ std::optional<std::pair<TilePoint, TilePoint>> clipSegment(TilePoint a, TilePoin
     if (t0 > t1) {
         return std::nullopt;
     }
-    return std::pair{TilePoint{a.x + t0 * dx, a.y + t0 * dy}, TilePoint{a.x + t1 * dx, a.y + t1 * dy}};
+    return std::pair{TilePoint{a.x + t0 * dx, a.y + t0 * dy},
+                     TilePoint{a.x + t1 * dx, a.y + t1 * dy}};
 }
 
 class LayerWriter {
@@ -171,8 +174,10 @@ std::string MapTiles::encode(const TileAddress& address) const {
         for (const auto& line : grid_.allLines()) {
             int across = line.index * StreetGrid::quartersPerBlock;
             bool street = line.axis == GridAxis::eastWest;
-            auto from = grid_.coordinateOf(street ? GridPoint{-reach, across} : GridPoint{across, -reach});
-            auto to = grid_.coordinateOf(street ? GridPoint{reach, across} : GridPoint{across, reach});
+            auto from =
+                grid_.coordinateOf(street ? GridPoint{-reach, across} : GridPoint{across, -reach});
+            auto to =
+                grid_.coordinateOf(street ? GridPoint{reach, across} : GridPoint{across, reach});
             auto clipped = clipSegment(tilePoint(from, address), tilePoint(to, address));
             ++id;
             if (!clipped) {

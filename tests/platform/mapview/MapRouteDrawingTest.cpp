@@ -25,24 +25,28 @@ TEST(MapLineSimplifierTable, OnlyVisibleStretchesAtScreenResolutionAreKept) {
         {"inside, close points along the way dropped, the ends kept",
          {{10, 10}, {10.1, 10}, {10.2, 10}, {20, 10}, {20.1, 10.01}, {30, 30}},
          {{{10, 10}, {20, 10}, {30, 30}}}},
-        {"a turn wider than the tolerance stays", {{10, 10}, {50, 10}, {50, 50}},
+        {"a turn wider than the tolerance stays",
+         {{10, 10}, {50, 10}, {50, 50}},
          {{{10, 10}, {50, 10}, {50, 50}}}},
         {"a sharp turn between close points stays",
          {{10, 10}, {19.8, 10}, {19.9, 10}, {20, 10}, {19.9, 10.1}, {19.8, 10.2}, {10, 20}},
          {{{10, 10}, {19.8, 10}, {20, 10}, {10, 20}}}},
         {"wholly to one side: nothing", {{-50, 10}, {-10, 20}, {-30, 90}}, {}},
-        {"crossing the view: kept whole, an end outside each side", {{-50, 50}, {150, 50}},
+        {"crossing the view: kept whole, an end outside each side",
+         {{-50, 50}, {150, 50}},
          {{{-50, 50}, {150, 50}}}},
         {"leaving and coming back: two stretches",
          {{10, 10}, {150, 10}, {200, 20}, {200, 80}, {150, 90}, {10, 90}},
          {{{10, 10}, {150, 10}}, {{150, 90}, {10, 90}}}},
-        {"a corner cut across outside both edges still counts", {{-10, 50}, {50, -10}},
+        {"a corner cut across outside both edges still counts",
+         {{-10, 50}, {50, -10}},
          {{{-10, 50}, {50, -10}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(MapLineSimplifier::visibleParts(c.points, CGAffineTransform::identity(), clip, 0.5),
-                  c.parts);
+        EXPECT_EQ(
+            MapLineSimplifier::visibleParts(c.points, CGAffineTransform::identity(), clip, 0.5),
+            c.parts);
     }
     auto scaled = MapLineSimplifier::visibleParts({{0.1, 0.1}, {0.2, 0.1}},
                                                   CGAffineTransform::scale(100, 100), clip, 0.5);
@@ -58,7 +62,8 @@ TEST(MapLineSimplifierTable, SkippingChunksOffScreenKeepsTheSameParts) {
         points.push_back({75 + radius * std::cos(angle), 50 + radius * std::sin(angle)});
     }
     const CGRect clip{0, 0, 100, 100};
-    auto transform = CGAffineTransform::scale(2, 2).concatenating(CGAffineTransform::translation(-50, -50));
+    auto transform =
+        CGAffineTransform::scale(2, 2).concatenating(CGAffineTransform::translation(-50, -50));
     auto plain = MapLineSimplifier::visibleParts(points, transform, clip, 0.25);
     auto chunked = MapLineSimplifier::visibleParts(points, MapLineSimplifier::chunkBounds(points),
                                                    transform, clip, 0.25);
@@ -77,9 +82,9 @@ std::shared_ptr<MapPolyline> zigzagRoute(const MapView& map, int perSegment) {
     for (std::size_t i = 0; i + 1 < turns.size(); ++i) {
         for (int step = 0; step < perSegment; ++step) {
             double t = static_cast<double>(step) / perSegment;
-            coordinates.push_back(map.convertPointToCoordinate(
-                {turns[i].x + t * (turns[i + 1].x - turns[i].x),
-                 turns[i].y + t * (turns[i + 1].y - turns[i].y)}));
+            coordinates.push_back(
+                map.convertPointToCoordinate({turns[i].x + t * (turns[i + 1].x - turns[i].x),
+                                              turns[i].y + t * (turns[i + 1].y - turns[i].y)}));
         }
     }
     coordinates.push_back(map.convertPointToCoordinate(turns.back()));
@@ -105,8 +110,8 @@ TEST(MapRouteDrawing, ADenseRouteDrawsTheSamePixelsAsASparseOne) {
             routePixels += pa && pa->blue > 200 && pa->red < 100;
             if (pa != pb) {
                 ++differing;
-                worst = std::max({worst, std::abs(pa->red - pb->red), std::abs(pa->green - pb->green),
-                                  std::abs(pa->blue - pb->blue)});
+                worst = std::max({worst, std::abs(pa->red - pb->red),
+                                  std::abs(pa->green - pb->green), std::abs(pa->blue - pb->blue)});
             }
         }
     }
@@ -121,7 +126,8 @@ TEST(MapRouteDrawing, ADenseRouteDrawsTheSamePixelsAsASparseOne) {
                       b->pixelAt(int(probe.x * 2), int(probe.y * 2)))
                 << probe.x << "," << probe.y;
             auto pixel = b->pixelAt(int(probe.x * 2), int(probe.y * 2));
-            EXPECT_TRUE(pixel && pixel->blue > 200 && pixel->red < 100) << probe.x << "," << probe.y;
+            EXPECT_TRUE(pixel && pixel->blue > 200 && pixel->red < 100)
+                << probe.x << "," << probe.y;
         }
     }
 }

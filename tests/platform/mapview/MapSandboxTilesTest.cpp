@@ -20,8 +20,8 @@ namespace {
 class MapSandboxTiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        cacheFolder = std::filesystem::temp_directory_path() /
-                      ("zv-map-cache-" + std::to_string(::getpid()));
+        cacheFolder =
+            std::filesystem::temp_directory_path() / ("zv-map-cache-" + std::to_string(::getpid()));
         std::filesystem::remove_all(cacheFolder);
         FileLocations::setCachesDirectory(cacheFolder.string());
         ASSERT_TRUE(sandbox.start());
@@ -68,7 +68,8 @@ protected:
 
 UIImage::Pixel pixelAt(const UIImage& image, CGPoint point) {
     return image
-        .pixelAt(static_cast<int>(point.x * image.scale()), static_cast<int>(point.y * image.scale()))
+        .pixelAt(static_cast<int>(point.x * image.scale()),
+                 static_cast<int>(point.y * image.scale()))
         .value_or(UIImage::Pixel{0, 0, 0, 0});
 }
 
@@ -92,8 +93,8 @@ TEST_F(MapSandboxTiles, TheScreenShowsNamedStreetsAtTheCamerasZoomAndBearing) {
     auto blocks = [&](double east, double north) {
         double metres = sandbox.settings().blockMeters;
         double latitude = origin().latitude + north * metres / 111320.0;
-        double longitude =
-            origin().longitude + east * metres / (111320.0 * std::cos(origin().latitude * M_PI / 180));
+        double longitude = origin().longitude +
+                           east * metres / (111320.0 * std::cos(origin().latitude * M_PI / 180));
         return CLLocationCoordinate2D{latitude, longitude};
     };
     struct Case {
@@ -101,12 +102,12 @@ TEST_F(MapSandboxTiles, TheScreenShowsNamedStreetsAtTheCamerasZoomAndBearing) {
         double zoom;
         double direction;
     };
-    for (const auto& c : {Case{"traffic=1", 16, 30}, Case{"traffic=0", 15.5, 0},
-                          Case{"traffic=1", 17.2, 250}}) {
+    for (const auto& c :
+         {Case{"traffic=1", 16, 30}, Case{"traffic=0", 15.5, 0}, Case{"traffic=1", 17.2, 250}}) {
         SCOPED_TRACE(std::string(c.style) + " zoom " + std::to_string(c.zoom));
         auto map = loadedMap(c.style, c.zoom, c.direction);
-        map->addAnnotation(MapPolyline::polylineWithCoordinates(
-            {blocks(0, 0.7), blocks(0, 3), blocks(2, 3)}));
+        map->addAnnotation(
+            MapPolyline::polylineWithCoordinates({blocks(0, 0.7), blocks(0, 3), blocks(2, 3)}));
         auto image = map->snapshotImage(2);
         keep(*image, std::string("sandbox-") + c.style + "-z" + std::to_string(int(c.zoom)) + "-r" +
                          std::to_string(int(c.direction)));
@@ -116,7 +117,8 @@ TEST_F(MapSandboxTiles, TheScreenShowsNamedStreetsAtTheCamerasZoomAndBearing) {
         EXPECT_EQ(pixelAt(*image, map->convertCoordinateToPoint(blocks(0, 0.5))) == kTrafficGreen,
                   traffic)
             << "the arterial avenue, green in the traffic style only";
-        EXPECT_EQ(pixelAt(*image, map->convertCoordinateToPoint(blocks(1, 0.5))), kResidentialWhite);
+        EXPECT_EQ(pixelAt(*image, map->convertCoordinateToPoint(blocks(1, 0.5))),
+                  kResidentialWhite);
         EXPECT_EQ(pixelAt(*image, map->convertCoordinateToPoint(blocks(0.5, 0.5))), kBlockFill);
         EXPECT_EQ(pixelAt(*image, map->convertCoordinateToPoint(blocks(0, 0.75))), kRouteBlue)
             << "the route on top";

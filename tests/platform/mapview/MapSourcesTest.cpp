@@ -3,11 +3,11 @@
 #include <cairo.h>
 #include <jpeglib.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/foundation/FileLocations.h"
@@ -112,10 +112,13 @@ protected:
                                              URL::parse(server.baseURL() + "/style.json"));
         EXPECT_TRUE(pumpMainLoopUntil([&] { return !map->style().isNull(); }));
         map->setCenterCoordinate(tileCentre(), 14, false);
-        pumpMainLoopUntil([&] {
-            map->snapshotImage(1);
-            return map->tileFetchesUnderWay() == 0 && server.requests().size() >= minimumRequests;
-        }, 5);
+        pumpMainLoopUntil(
+            [&] {
+                map->snapshotImage(1);
+                return map->tileFetchesUnderWay() == 0 &&
+                       server.requests().size() >= minimumRequests;
+            },
+            5);
         map->snapshotImage(1);
         pumpMainLoopUntil([] { return false; }, 0.1);
         return map->snapshotImage(2);
@@ -140,8 +143,14 @@ std::string waterTile() {
     using T = TileBytes;
     auto unit = [](double p) { return static_cast<int>(2048 + (p - 128) * 8); };
     return TileBytes()
-        .layer("water", {{3, T::path({{unit(0), unit(0)}, {unit(100), unit(0)}, {unit(100), unit(256)},
-                                      {unit(0), unit(256)}}, true), {}, {}}})
+        .layer("water", {{3,
+                          T::path({{unit(0), unit(0)},
+                                   {unit(100), unit(0)},
+                                   {unit(100), unit(256)},
+                                   {unit(0), unit(256)}},
+                                  true),
+                          {},
+                          {}}})
         .bytes();
 }
 
@@ -169,11 +178,12 @@ TEST_F(MapSources, GeoJSONByURLIsFetchedAndDrawn) {
         auto c = camera.coordinateForPoint({x, y});
         return "[" + std::to_string(c.longitude) + ", " + std::to_string(c.latitude) + "]";
     };
-    server.respond("GET", "/area.geojson",
-                   LoopbackReply::json(R"({"type": "Feature", "properties": {"kind": "park"},
-        "geometry": {"type": "Polygon", "coordinates": [[)" + corner(150, 20) + ", " +
-                                       corner(250, 20) + ", " + corner(250, 120) + ", " +
-                                       corner(150, 120) + ", " + corner(150, 20) + "]]}}"));
+    server.respond(
+        "GET", "/area.geojson",
+        LoopbackReply::json(R"({"type": "Feature", "properties": {"kind": "park"},
+        "geometry": {"type": "Polygon", "coordinates": [[)" +
+                            corner(150, 20) + ", " + corner(250, 20) + ", " + corner(250, 120) +
+                            ", " + corner(150, 120) + ", " + corner(150, 20) + "]]}}"));
     auto image = drawn(R"({"version": 8, "sources": {"g": {"type": "geojson", "data": ")" +
                        server.baseURL() + R"(/area.geojson"}},
         "layers": [{"id": "p", "type": "fill", "source": "g", "filter": ["==", "kind", "park"],
@@ -189,14 +199,16 @@ TEST_F(MapSources, RasterTilesInPNGAndJPEGLandOnTheirSquares) {
         for (int x : {2 * kX, 2 * kX + 1}) {
             for (int y : {2 * kY, 2 * kY + 1}) {
                 bool first = x == 2 * kX && y == 2 * kY;
-                server.respond("GET", rasterPath(x, y, extension),
-                               LoopbackReply::text(encode(first ? RGB{200, 40, 40} : RGB{40, 200, 40}, 256)));
+                server.respond(
+                    "GET", rasterPath(x, y, extension),
+                    LoopbackReply::text(encode(first ? RGB{200, 40, 40} : RGB{40, 200, 40}, 256)));
             }
         }
         minimumRequests = 5;
         FileLocations::setCachesDirectory((cacheFolder / extension).string());
         auto image = drawn(R"({"version": 8, "sources": {"r": {"type": "raster", "tileSize": 256,
-            "tiles": [")" + server.baseURL() + "/r/{z}/{x}/{y}." + extension + R"("]}},
+            "tiles": [")" + server.baseURL() +
+                           "/r/{z}/{x}/{y}." + extension + R"("]}},
             "layers": [{"id": "r", "type": "raster", "source": "r"}]})");
         EXPECT_TRUE(near(at(*image, 64, 64), {200, 40, 40})) << "the north-west tile";
         EXPECT_TRUE(near(at(*image, 192, 64), {40, 200, 40}));
@@ -214,8 +226,8 @@ TEST(MapRasterImageDecoding, DamagedImagesAreRefused) {
         EXPECT_EQ(cairo_image_surface_get_width(image), 8);
         cairo_surface_destroy(image);
     }
-    for (const auto& bad : {png.substr(0, png.size() / 2), jpeg.substr(0, 20), std::string("GIF89a"),
-                            std::string()}) {
+    for (const auto& bad : {png.substr(0, png.size() / 2), jpeg.substr(0, 20),
+                            std::string("GIF89a"), std::string()}) {
         error.clear();
         EXPECT_EQ(MapRasterImage::decode(bad, error), nullptr);
         EXPECT_FALSE(error.empty());

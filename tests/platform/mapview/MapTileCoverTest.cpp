@@ -23,20 +23,41 @@ TEST(MapTileCoverTable, TheVisibleAreaPicksItsTiles) {
     };
     // A camera at the middle of the world, at zoom 1, shows 1024 points of world.
     const Case cases[] = {
-        {"the whole world at zoom 0", {{0, 0}, {256, 256}, 0, 0}, {0, 0, 512, 512}, 0,
+        {"the whole world at zoom 0",
+         {{0, 0}, {256, 256}, 0, 0},
+         {0, 0, 512, 512},
+         0,
          {{0, 0, 0, 0}}},
-        {"four tiles about the centre", {{0, 0}, {100, 100}, 1, 0}, {0, 0, 200, 200}, 1,
+        {"four tiles about the centre",
+         {{0, 0}, {100, 100}, 1, 0},
+         {0, 0, 200, 200},
+         1,
          {{1, 0, 0, 0}, {1, 1, 0, 0}, {1, 0, 1, 0}, {1, 1, 1, 0}}},
-        {"a small area inside one tile", {{40, 100}, {50, 50}, 2, 0}, {0, 0, 100, 100}, 2,
+        {"a small area inside one tile",
+         {{40, 100}, {50, 50}, 2, 0},
+         {0, 0, 100, 100},
+         2,
          {{2, 3, 1, 0}}},
-        {"an inset area moves the cover", {{0, 0}, {100, 100}, 1, 0}, {100, 100, 100, 100}, 1,
+        {"an inset area moves the cover",
+         {{0, 0}, {100, 100}, 1, 0},
+         {100, 100, 100, 100},
+         1,
          {{1, 1, 1, 0}}},
-        {"rows stop at the poles", {{85, 0}, {100, 100}, 1, 0}, {0, 0, 200, 200}, 1,
+        {"rows stop at the poles",
+         {{85, 0}, {100, 100}, 1, 0},
+         {0, 0, 200, 200},
+         1,
          {{1, 0, 0, 0}, {1, 1, 0, 0}}},
-        {"across the antimeridian, columns wrap", {{0, 180}, {100, 100}, 1, 0}, {0, 0, 200, 200}, 1,
+        {"across the antimeridian, columns wrap",
+         {{0, 180}, {100, 100}, 1, 0},
+         {0, 0, 200, 200},
+         1,
          {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 0, 0, 1}, {1, 0, 1, 1}}},
-        {"west of the antimeridian, the wrap is negative", {{0, -180}, {100, 100}, 1, 0},
-         {0, 0, 200, 200}, 1, {{1, 1, 0, -1}, {1, 1, 1, -1}, {1, 0, 0, 0}, {1, 0, 1, 0}}},
+        {"west of the antimeridian, the wrap is negative",
+         {{0, -180}, {100, 100}, 1, 0},
+         {0, 0, 200, 200},
+         1,
+         {{1, 1, 0, -1}, {1, 1, 1, -1}, {1, 0, 0, 0}, {1, 0, 1, 0}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,12 +75,14 @@ TEST(MapTileCoverTable, RotationWidensTheCoverToTheTurnedArea) {
     auto turned = MapTileCover::tiles(camera, strip, 3);
     auto rows = [](const std::vector<MapTileID>& tiles) {
         std::set<int> values;
-        for (const auto& tile : tiles) values.insert(tile.y);
+        for (const auto& tile : tiles)
+            values.insert(tile.y);
         return values;
     };
     auto columns = [](const std::vector<MapTileID>& tiles) {
         std::set<int> values;
-        for (const auto& tile : tiles) values.insert(tile.x);
+        for (const auto& tile : tiles)
+            values.insert(tile.x);
         return values;
     };
     EXPECT_EQ(rows(upright), (std::set<int>{3, 4}));
@@ -92,7 +115,8 @@ TEST(MapTileCoverTable, TileZoomAndSourceRangeChooseTheFetchedTile) {
     EXPECT_EQ(source->tileURL({14, 100, 200, 1}), "http://h/14/100/200.mvt");
     EXPECT_EQ(MapTileSource::withAccessToken("http://h/1/2/3.mvt", "a b&c"),
               "http://h/1/2/3.mvt?access_token=a%20b%26c");
-    EXPECT_EQ(MapTileSource::withAccessToken("http://h/t.mvt?v=2", "k"), "http://h/t.mvt?v=2&access_token=k");
+    EXPECT_EQ(MapTileSource::withAccessToken("http://h/t.mvt?v=2", "k"),
+              "http://h/t.mvt?v=2&access_token=k");
     EXPECT_EQ(MapTileSource::withAccessToken("http://h/t.mvt", ""), "http://h/t.mvt");
 }
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/URL.h"
@@ -48,26 +48,46 @@ CLLocationCoordinate2D tileCentre() {
 std::string testTile(bool twin = true) {
     using T = TileBytes;
     return TileBytes()
-        .layer("water", {{3, T::path({{unit(0), unit(0)}, {unit(100), unit(0)}, {unit(100), unit(256)},
-                                      {unit(0), unit(256)}}, true), {}, {}}})
-        .layer("roads", {{2, T::path({{unit(-50), unit(170)}, {unit(300), unit(170)}}),
-                          {{"class", "main"}, {"name", "Long Road Name"}}, {}},
-                         {2, T::path({{unit(110), unit(60)}, {unit(300), unit(60)}}),
-                          {{"class", "minor"}, {"name", "Minor"}}, {}},
-                         {2, T::path({{unit(-50), unit(230)}, {unit(300), unit(230)}}),
-                          {{"class", "dashed"}}, {}}})
-        .layer("places", twin ? std::vector<TileBytes::Feature>{
-                                    {1, T::path({{unit(190), unit(110)}}), {{"name", "Town"}}, {}},
-                                    {1, T::path({{unit(190), unit(110)}}), {{"name", "Twin"}}, {}}}
-                              : std::vector<TileBytes::Feature>{
-                                    {1, T::path({{unit(190), unit(110)}}), {{"name", "Town"}}, {}}})
+        .layer("water", {{3,
+                          T::path({{unit(0), unit(0)},
+                                   {unit(100), unit(0)},
+                                   {unit(100), unit(256)},
+                                   {unit(0), unit(256)}},
+                                  true),
+                          {},
+                          {}}})
+        .layer("roads", {{2,
+                          T::path({{unit(-50), unit(170)}, {unit(300), unit(170)}}),
+                          {{"class", "main"}, {"name", "Long Road Name"}},
+                          {}},
+                         {2,
+                          T::path({{unit(110), unit(60)}, {unit(300), unit(60)}}),
+                          {{"class", "minor"}, {"name", "Minor"}},
+                          {}},
+                         {2,
+                          T::path({{unit(-50), unit(230)}, {unit(300), unit(230)}}),
+                          {{"class", "dashed"}},
+                          {}}})
+        .layer("places", twin ? std::vector<TileBytes::Feature>{{1,
+                                                                 T::path({{unit(190), unit(110)}}),
+                                                                 {{"name", "Town"}},
+                                                                 {}},
+                                                                {1,
+                                                                 T::path({{unit(190), unit(110)}}),
+                                                                 {{"name", "Twin"}},
+                                                                 {}}}
+                              : std::vector<TileBytes::Feature>{{1,
+                                                                 T::path({{unit(190), unit(110)}}),
+                                                                 {{"name", "Town"}},
+                                                                 {}}})
         .layer("pois", {{1, T::path({{unit(220), unit(30)}}), {{"kind", "fuel"}}, {}}})
         .bytes();
 }
 
 std::string testStyle(const std::string& base) {
     return R"({"version": 8, "name": "Probe", "sources": {"probe": {"type": "vector",
-      "tiles": [")" + base + R"(/t/{z}/{x}/{y}.mvt"], "maxzoom": 14}},
+      "tiles": [")" +
+           base + R"(/t/{z}/{x}/{y}.mvt"], "maxzoom": 14}},
      "layers": [
       {"id": "bg", "type": "background", "paint": {"background-color": "#ffffff"}},
       {"id": "water", "type": "fill", "source": "probe", "source-layer": "water",
@@ -99,8 +119,10 @@ UIImage::Pixel pixelAt(const UIImage& image, double x, double y) {
 // Dark pixels (text ink) in a rectangle of points.
 int inkIn(const UIImage& image, CGRect area) {
     int ink = 0;
-    for (int y = static_cast<int>(area.minY() * image.scale()); y < area.maxY() * image.scale(); ++y) {
-        for (int x = static_cast<int>(area.minX() * image.scale()); x < area.maxX() * image.scale(); ++x) {
+    for (int y = static_cast<int>(area.minY() * image.scale()); y < area.maxY() * image.scale();
+         ++y) {
+        for (int x = static_cast<int>(area.minX() * image.scale()); x < area.maxX() * image.scale();
+             ++x) {
             auto pixel = image.pixelAt(x, y);
             if (pixel && pixel->red < 90 && pixel->green < 90 && pixel->blue < 90) {
                 ++ink;
@@ -257,7 +279,8 @@ TEST_F(MapTileRendering, TileRequestsCarryTheTokenAndKeysDoNot) {
 TEST_F(MapTileRendering, AtMostSixFetchesAtOnceAndAMovedCameraDropsTheStaleOnes) {
     for (int x = kX - 3; x <= kX + 3; ++x) {
         for (int y = kY - 3; y <= kY + 3; ++y) {
-            server.respond("GET", tilePath(kZ, x, y), LoopbackReply::text(testTile()).withDelay(0.5));
+            server.respond("GET", tilePath(kZ, x, y),
+                           LoopbackReply::text(testTile()).withDelay(0.5));
         }
     }
     auto map = mapAt(kZ, {2000, 2000});
@@ -278,8 +301,7 @@ TEST_F(MapTileRendering, AtMostSixFetchesAtOnceAndAMovedCameraDropsTheStaleOnes)
 }
 
 TEST_F(MapTileRendering, AMissingTileIsDrawnFromItsCachedParent) {
-    server.respond("GET", "/style.json",
-                   LoopbackReply::json([&] {
+    server.respond("GET", "/style.json", LoopbackReply::json([&] {
                        std::string style = testStyle(server.baseURL());
                        style.replace(style.find("\"maxzoom\": 14"), 13, "\"maxzoom\": 16");
                        return style;
@@ -288,7 +310,8 @@ TEST_F(MapTileRendering, AMissingTileIsDrawnFromItsCachedParent) {
     settled(*map);
     map->setCenterCoordinate(tileCentre(), 15, false);
     auto image = settled(*map);
-    EXPECT_FALSE(server.requestsTo(tilePath(15, 2 * kX, 2 * kY)).empty()) << "the child was asked for";
+    EXPECT_FALSE(server.requestsTo(tilePath(15, 2 * kX, 2 * kY)).empty())
+        << "the child was asked for";
     EXPECT_EQ(pixelAt(*image, 90, 150), (UIImage::Pixel{255, 255, 255, 255}))
         << "the parent drawn twice as large: the water ends 56 points left of the middle";
     EXPECT_EQ(pixelAt(*image, 50, 150), (UIImage::Pixel{0, 0, 255, 255}));

@@ -18,7 +18,9 @@ public:
         std::vector<std::uint32_t> rawTags;
     };
 
-    static std::uint32_t command(std::uint32_t id, std::uint32_t count) { return (count << 3) | id; }
+    static std::uint32_t command(std::uint32_t id, std::uint32_t count) {
+        return (count << 3) | id;
+    }
     static std::uint32_t zigzag(std::int32_t value) {
         return (static_cast<std::uint32_t>(value) << 1) ^ static_cast<std::uint32_t>(value >> 31);
     }

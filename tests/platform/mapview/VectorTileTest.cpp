@@ -30,31 +30,44 @@ TEST(VectorTileDecoding, EveryGeometryCommandGivesItsPoints) {
         Points points;
     };
     const Case cases[] = {
-        {"one point", 1, {T::command(1, 1), T::zigzag(25), T::zigzag(17)}, GeometryType::point,
+        {"one point",
+         1,
+         {T::command(1, 1), T::zigzag(25), T::zigzag(17)},
+         GeometryType::point,
          {{{25, 17}}}},
-        {"two points in one MoveTo, the second relative", 1,
+        {"two points in one MoveTo, the second relative",
+         1,
          {T::command(1, 2), T::zigzag(5), T::zigzag(7), T::zigzag(-3), T::zigzag(-2)},
-         GeometryType::point, {{{5, 7}, {2, 5}}}},
+         GeometryType::point,
+         {{{5, 7}, {2, 5}}}},
         {"a line with negative steps",
-         2, T::path({{2, 2}, {2, 10}, {-10, 10}}), GeometryType::lineString,
+         2,
+         T::path({{2, 2}, {2, 10}, {-10, 10}}),
+         GeometryType::lineString,
          {{{2, 2}, {2, 10}, {-10, 10}}}},
         {"two lines, the second carrying on from the cursor",
          2,
          {T::command(1, 1), T::zigzag(0), T::zigzag(0), T::command(2, 1), T::zigzag(10),
           T::zigzag(0), T::command(1, 1), T::zigzag(0), T::zigzag(5), T::command(2, 1),
           T::zigzag(-10), T::zigzag(0)},
-         GeometryType::lineString, {{{0, 0}, {10, 0}}, {{10, 5}, {0, 5}}}},
+         GeometryType::lineString,
+         {{{0, 0}, {10, 0}}, {{10, 5}, {0, 5}}}},
         {"a ring closed back to its start",
-         3, T::path({{0, 0}, {10, 0}, {10, 10}}, true), GeometryType::polygon,
+         3,
+         T::path({{0, 0}, {10, 0}, {10, 10}}, true),
+         GeometryType::polygon,
          {{{0, 0}, {10, 0}, {10, 10}, {0, 0}}}},
-        {"a large zig-zag value", 2, T::path({{4000000, -4000000}, {-4000000, 4000000}}),
-         GeometryType::lineString, {{{4000000, -4000000}, {-4000000, 4000000}}}},
+        {"a large zig-zag value",
+         2,
+         T::path({{4000000, -4000000}, {-4000000, 4000000}}),
+         GeometryType::lineString,
+         {{{4000000, -4000000}, {-4000000, 4000000}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
-        auto tile = VectorTile::decode(TileBytes().layer("l", {{c.type, c.geometry, {}, {}}}).bytes(),
-                                       error);
+        auto tile = VectorTile::decode(
+            TileBytes().layer("l", {{c.type, c.geometry, {}, {}}}).bytes(), error);
         ASSERT_TRUE(tile) << error;
         const auto& feature = onlyFeature(tile);
         EXPECT_EQ(feature.type, c.decodedType);
@@ -64,8 +77,11 @@ TEST(VectorTileDecoding, EveryGeometryCommandGivesItsPoints) {
 
 TEST(VectorTileDecoding, LayersPropertiesAndCompressionAreRead) {
     TileBytes bytes;
-    bytes.layer("roads", {{2, TileBytes::path({{0, 0}, {5, 5}}), {{"name", "Oak Avenue"}, {"lanes", "#2"}}, {}},
-                          {2, TileBytes::path({{1, 1}, {2, 2}}), {{"name", "Elm Street"}}, {}}})
+    bytes
+        .layer(
+            "roads",
+            {{2, TileBytes::path({{0, 0}, {5, 5}}), {{"name", "Oak Avenue"}, {"lanes", "#2"}}, {}},
+             {2, TileBytes::path({{1, 1}, {2, 2}}), {{"name", "Elm Street"}}, {}}})
         .layer("water", {{3, TileBytes::path({{0, 0}, {9, 0}, {9, 9}}, true), {}, {}}}, 512)
         .withUnknownFields();
     for (const auto& encoded : {bytes.bytes(), bytes.gzipped()}) {
@@ -88,7 +104,8 @@ TEST(VectorTileDecoding, LayersPropertiesAndCompressionAreRead) {
 
 TEST(VectorTileDecoding, DamagedTilesAreRefusedWithAReason) {
     using T = TileBytes;
-    std::string good = TileBytes().layer("l", {{2, T::path({{0, 0}, {5, 5}}), {{"k", "v"}}, {}}}).bytes();
+    std::string good =
+        TileBytes().layer("l", {{2, T::path({{0, 0}, {5, 5}}), {{"k", "v"}}, {}}}).bytes();
     auto withFeature = [](TileBytes::Feature feature) {
         return TileBytes().layer("l", {std::move(feature)}).bytes();
     };

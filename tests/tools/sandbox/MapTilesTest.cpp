@@ -23,13 +23,15 @@ TilePosition positionOf(SandboxCoordinate coordinate, int z) {
     double latitude = coordinate.latitude * std::numbers::pi / 180;
     double tiles = std::ldexp(1.0, z);
     double x = (coordinate.longitude + 180) / 360 * tiles;
-    double y = (1 - std::log(std::tan(std::numbers::pi / 4 + latitude / 2)) / std::numbers::pi) / 2 * tiles;
+    double y = (1 - std::log(std::tan(std::numbers::pi / 4 + latitude / 2)) / std::numbers::pi) /
+               2 * tiles;
     return {static_cast<int>(x), static_cast<int>(y), (x - std::floor(x)) * 4096,
             (y - std::floor(y)) * 4096};
 }
 
 std::string path(int z, int x, int y) {
-    return "/tiles/" + std::to_string(z) + "/" + std::to_string(x) + "/" + std::to_string(y) + ".mvt";
+    return "/tiles/" + std::to_string(z) + "/" + std::to_string(x) + "/" + std::to_string(y) +
+           ".mvt";
 }
 
 TEST_F(MapTilesTest, TheOriginTileHoldsTheNamedStreetsWhereTheyLie) {
