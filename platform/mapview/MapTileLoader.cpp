@@ -138,7 +138,8 @@ void MapTileLoader::start(const Request& request) {
             });
         job->task->resume();
     };
-    tileQueue().async([job, disk = disk_, key = request.key, decodeAndDeliver, fetch] {
+    // A damaged file on disk is fetched again, as if it were not there.
+    tileQueue().async([job, disk = disk_, key = request.key, kind = request.kind, deliver, fetch] {
         {
             std::lock_guard lock(job->mutex);
             if (job->cancelled) {
@@ -146,8 +147,11 @@ void MapTileLoader::start(const Request& request) {
             }
         }
         if (auto bytes = disk ? disk->read(key) : std::nullopt) {
-            decodeAndDeliver(*bytes);
-            return;
+            std::string error;
+            if (auto tile = MapTile::decode(kind, *bytes, error)) {
+                deliver(tile);
+                return;
+            }
         }
         fetch();
     });

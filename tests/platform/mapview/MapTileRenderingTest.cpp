@@ -4,10 +4,12 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "platform/foundation/Digest.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/URL.h"
 #include "platform/mapview/MapCamera.h"
@@ -260,6 +262,16 @@ TEST_F(MapTileRendering, ASecondCameraOverTheSameAreaFetchesNothing) {
     auto image = settled(*fresh);
     EXPECT_EQ(pixelAt(*image, 50, 150), (UIImage::Pixel{0, 0, 255, 255}));
     EXPECT_EQ(tileRequests(), before) << "the disk cache";
+}
+
+TEST_F(MapTileRendering, ADamagedTileOnDiskIsFetchedAgain) {
+    std::filesystem::create_directories(cacheFolder / "map-tiles");
+    std::ofstream(cacheFolder / "map-tiles" /
+                  Digest::sha256Hex(server.baseURL() + tilePath(kZ, kX, kY)))
+        << "\x1a\xff not a tile";
+    auto image = settled(*mapAt(kZ));
+    EXPECT_EQ(server.requestsTo(tilePath(kZ, kX, kY)).size(), 1u);
+    EXPECT_EQ(pixelAt(*image, 50, 150), (UIImage::Pixel{0, 0, 255, 255}));
 }
 
 TEST_F(MapTileRendering, TileRequestsCarryTheTokenAndKeysDoNot) {
