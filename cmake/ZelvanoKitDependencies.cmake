@@ -16,6 +16,8 @@ zv_kit_pkg_config(FREETYPE libfreetype-dev freetype2)
 zv_kit_pkg_config(HARFBUZZ libharfbuzz-dev harfbuzz)
 zv_kit_pkg_config(PANGO libpango1.0-dev,libfontconfig-dev pango pangocairo pangoft2 fontconfig)
 zv_kit_pkg_config(ICU libicu-dev icu-uc)
+zv_kit_package(ZLIB zlib zlib1g-dev)
+zv_kit_package(JPEG libjpeg libjpeg-dev)
 zv_kit_pkg_config(GPS libgps-dev libgps)
 zv_kit_pkg_config(GSTREAMER libgstreamer1.0-dev,libgstreamer-plugins-base1.0-dev
     gstreamer-1.0 gstreamer-app-1.0 gstreamer-audio-1.0)

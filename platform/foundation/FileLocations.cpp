@@ -8,6 +8,7 @@ namespace {
 
 std::mutex settingMutex;
 std::string documentsSetting;
+std::string cachesSetting;
 
 }  // namespace
 
@@ -32,4 +33,23 @@ std::string FileLocations::documentsDirectory() {
 void FileLocations::setDocumentsDirectory(std::string path) {
     std::lock_guard lock(settingMutex);
     documentsSetting = std::move(path);
+}
+
+std::string FileLocations::cachesDirectory() {
+    {
+        std::lock_guard lock(settingMutex);
+        if (!cachesSetting.empty()) {
+            return cachesSetting;
+        }
+    }
+    auto cacheHome = ProcessInfo::environmentValue("XDG_CACHE_HOME");
+    if (cacheHome.empty()) {
+        cacheHome = ProcessInfo::environmentValue("HOME") + "/.cache";
+    }
+    return cacheHome + "/zelvanokit";
+}
+
+void FileLocations::setCachesDirectory(std::string path) {
+    std::lock_guard lock(settingMutex);
+    cachesSetting = std::move(path);
 }

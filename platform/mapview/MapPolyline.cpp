@@ -2,13 +2,22 @@
 
 #include <algorithm>
 
+#include "platform/mapview/MapCamera.h"
+#include "platform/mapview/MapLineSimplifier.h"
+
 std::shared_ptr<MapPolyline> MapPolyline::polylineWithCoordinates(
     std::vector<CLLocationCoordinate2D> coordinates) {
     return std::make_shared<MapPolyline>(std::move(coordinates));
 }
 
 MapPolyline::MapPolyline(std::vector<CLLocationCoordinate2D> coordinates)
-    : coordinates_(std::move(coordinates)) {}
+    : coordinates_(std::move(coordinates)) {
+    unitPoints_.reserve(coordinates_.size());
+    for (const auto& coordinate : coordinates_) {
+        unitPoints_.push_back(MapCamera::unitPoint(coordinate));
+    }
+    unitChunkBounds_ = MapLineSimplifier::chunkBounds(unitPoints_);
+}
 
 CLLocationCoordinate2D MapPolyline::coordinate() const {
     if (coordinates_.empty()) {

@@ -8,17 +8,25 @@
 
 #include "platform/corelocation/CLLocationManager.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileLocations.h"
 #include "platform/foundation/HTTPURLResponse.h"
 #include "platform/foundation/URLRequest.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/foundation/URLSessionDataTask.h"
 #include "platform/mapview/MapAnnotation.h"
+#include "platform/mapview/MapDiskTileCache.h"
+#include "platform/mapview/MapGeoJSON.h"
+#include "platform/mapview/MapLineSimplifier.h"
 #include "platform/mapview/MapPolyline.h"
+#include "platform/mapview/MapTile.h"
+#include "platform/mapview/MapTileLoader.h"
 #include "platform/mapview/MapUserLocation.h"
 #include "platform/mapview/MapViewLayer.h"
+#include "platform/quartz/CGContext.h"
 #include "platform/quartz/UIBezierPath.h"
 #include "platform/quartz/UIColor.h"
 #include "platform/quartz/UIFont.h"
+#include "platform/quartz/UIGraphics.h"
 #include "platform/uikit/CABasicAnimation.h"
 #include "platform/uikit/CAMediaTimingFunction.h"
 #include "platform/uikit/NSCoder.h"
@@ -36,6 +44,8 @@ constexpr CGFloat kPolylineWidth = 5;
 constexpr CGFloat kPinRadius = 7;
 constexpr CGFloat kUserHaloRadius = 10;
 constexpr CGFloat kUserDotRadius = 7;
+// Route points closer than this to the last one drawn are left out: half a pixel at 2x.
+constexpr CGFloat kRouteTolerance = 0.25;
 
 std::mutex tokenMutex;
 std::string& storedAccessToken() {
@@ -69,6 +79,11 @@ std::shared_ptr<UIBezierPath> circle(CGPoint center, CGFloat radius) {
         {center.x - radius, center.y - radius, 2 * radius, 2 * radius});
 }
 
+std::shared_ptr<const MapDiskTileCache> diskTileCache() {
+    return std::make_shared<const MapDiskTileCache>(FileLocations::cachesDirectory() +
+                                                    "/map-tiles");
+}
+
 std::optional<URL> styleURLFrom(const NSCoder& coder) {
     auto text = coder.decodeStringForKey("styleURL");
     return text ? URL::parse(*text) : std::nullopt;
@@ -88,6 +103,8 @@ void MapView::setAccessToken(std::string token) {
 
 MapView::MapView(CGRect frame, std::optional<URL> styleURL)
     : UIView(frame, std::make_shared<MapViewLayer>()), styleURL_(std::move(styleURL)) {
+    tileLoader_ =
+        std::make_shared<MapTileLoader>(tileCache_, diskTileCache(), [this] { setNeedsDisplay(); });
     makeOrnaments();
     fetchStyle();
     setNeedsDisplay();
@@ -95,6 +112,8 @@ MapView::MapView(CGRect frame, std::optional<URL> styleURL)
 
 MapView::MapView(const NSCoder& coder)
     : UIView(coder, std::make_shared<MapViewLayer>()), styleURL_(styleURLFrom(coder)) {
+    tileLoader_ =
+        std::make_shared<MapTileLoader>(tileCache_, diskTileCache(), [this] { setNeedsDisplay(); });
     makeOrnaments();
     fetchStyle();
     setNeedsDisplay();
@@ -103,6 +122,9 @@ MapView::MapView(const NSCoder& coder)
 MapView::~MapView() {
     if (styleTask_) {
         styleTask_->cancel();
+    }
+    for (const auto& task : sourceTasks_) {
+        task->cancel();
     }
     if (locationManager_ && locationManager_->isUpdatingLocation()) {
         locationManager_->stopUpdatingLocation();
@@ -133,11 +155,19 @@ void MapView::setStyleURL(std::optional<URL> styleURL) {
 
 void MapView::didSetStyleURL() {}
 
+std::size_t MapView::tileFetchesUnderWay() const {
+    return tileLoader_->fetchesUnderWay();
+}
+
 void MapView::fetchStyle() {
     if (styleTask_) {
         styleTask_->cancel();
         styleTask_.reset();
     }
+    for (const auto& task : sourceTasks_) {
+        task->cancel();
+    }
+    sourceTasks_.clear();
     styleFetch_ = std::make_shared<StyleFetch>(StyleFetch{this});
     if (!styleURL_) {
         return;
@@ -182,6 +212,10 @@ void MapView::styleDidLoad(const std::optional<std::string>& data, int statusCod
     style_ = document;
     styleLoadError_.reset();
     styleDocument_ = MapStyleDocument(document);
+    for (const auto& skipped : styleDocument_.skipped()) {
+        std::cerr << "MapView: the style's " << skipped << " is not drawn.\n";
+    }
+    loadSourceDocuments();
     if (!cameraWasSet_) {
         if (auto center = styleDocument_.center()) {
             layer()->setValueForKey(center->latitude, MapViewLayer::centerLatitudeKey);
@@ -193,6 +227,65 @@ void MapView::styleDidLoad(const std::optional<std::string>& data, int statusCod
         }
     }
     setNeedsDisplay();
+}
+
+void MapView::loadSourceDocuments() {
+    geoJSONTiles_.clear();
+    for (const auto& [name, source] : styleDocument_.sources()) {
+        if (source.type() == MapTileSource::Type::geojson && !source.dataURL()) {
+            geoJSONTiles_[name] =
+                std::make_shared<const MapTile>(MapGeoJSON::tileFrom(source.data()));
+        } else if (auto url = source.type() == MapTileSource::Type::geojson
+                                  ? source.dataURL()
+                                  : source.tileJSONURL()) {
+            fetchSourceDocument(*url, [name = name](MapView& view, const JSONValue& json) {
+                auto& sources = view.styleDocument_.sources();
+                auto found = sources.find(name);
+                if (found == sources.end()) {
+                    return;
+                }
+                if (found->second.type() == MapTileSource::Type::geojson) {
+                    view.geoJSONTiles_[name] =
+                        std::make_shared<const MapTile>(MapGeoJSON::tileFrom(json));
+                } else {
+                    found->second.applyTileJSON(json);
+                }
+            });
+        }
+    }
+}
+
+void MapView::fetchSourceDocument(const std::string& url,
+                                  std::function<void(MapView&, const JSONValue&)> apply) {
+    auto address = URL::parse(MapTileSource::withAccessToken(url, accessToken()));
+    if (!address) {
+        std::cerr << "MapView: the style's source address " << url << " is not a URL.\n";
+        return;
+    }
+    std::weak_ptr<StyleFetch> fetch = styleFetch_;
+    auto task = URLSession::shared().dataTask(
+        URLRequest(*address), [fetch, url, apply](std::optional<std::string> data,
+                                                  std::shared_ptr<const HTTPURLResponse> response,
+                                                  std::optional<NSError> error) {
+            int status = response ? response->statusCode() : 0;
+            auto document = std::make_shared<std::optional<JSONValue>>(
+                !error && status >= 200 && status <= 299 ? JSONValue::tryParse(data.value_or(""))
+                                                         : std::nullopt);
+            DispatchQueue::main().async([fetch, url, apply, document] {
+                auto current = fetch.lock();
+                if (!current) {
+                    return;
+                }
+                if (!*document || !(*document)->isObject()) {
+                    std::cerr << "MapView: the source document at " << url << " did not load.\n";
+                    return;
+                }
+                apply(*current->view, **document);
+                current->view->setNeedsDisplay();
+            });
+        });
+    sourceTasks_.push_back(task);
+    task->resume();
 }
 
 void MapView::styleDidFail(NSError error) {
@@ -453,26 +546,44 @@ void MapView::layoutSubviews() {
 
 void MapView::drawRect(CGRect) {
     MapCamera shown = cameraFromLayer(*layer()->presentationLayer());
-    auto background = styleDocument_.backgroundColor();
-    (background ? background : defaultBackgroundColor())->setFill();
+    defaultBackgroundColor()->setFill();
     UIBezierPath::bezierPathWithRect(bounds())->fill();
-    styleDocument_.drawLines(shown);
+    drawMap(shown);
     drawPolylines(shown);
     drawPoints(shown);
     drawUserMarker(shown);
 }
 
+void MapView::drawMap(const MapCamera& camera) {
+    auto context = UIGraphicsGetCurrentContext();
+    if (!context || style_.isNull()) {
+        return;
+    }
+    tileLoader_->request(MapRenderer::wantedTiles(styleDocument_, camera, bounds(), accessToken()));
+    MapRenderer::draw(*context, styleDocument_, camera, bounds(), tileCache_, geoJSONTiles_);
+}
+
+// Only what crosses the view is drawn, at the screen's resolution, so a long route costs
+// about what a short one does.
 void MapView::drawPolylines(const MapCamera& camera) const {
     polylineColor()->setStroke();
+    CGRect area = bounds();
+    CGRect clip{area.minX() - kPolylineWidth, area.minY() - kPolylineWidth,
+                area.width() + 2 * kPolylineWidth, area.height() + 2 * kPolylineWidth};
+    CGAffineTransform unitToView = camera.unitToView();
     for (const auto& annotation : annotations_) {
         auto* polyline = dynamic_cast<const MapPolyline*>(annotation.get());
         if (!polyline || polyline->pointCount() < 2) {
             continue;
         }
         auto path = UIBezierPath::bezierPath();
-        path->moveToPoint(camera.pointForCoordinate(polyline->coordinates().front()));
-        for (std::size_t i = 1; i < polyline->pointCount(); ++i) {
-            path->addLineToPoint(camera.pointForCoordinate(polyline->coordinates()[i]));
+        for (const auto& part :
+             MapLineSimplifier::visibleParts(polyline->unitPoints(), polyline->unitChunkBounds(),
+                                             unitToView, clip, kRouteTolerance)) {
+            path->moveToPoint(part.front());
+            for (std::size_t i = 1; i < part.size(); ++i) {
+                path->addLineToPoint(part[i]);
+            }
         }
         path->setLineWidth(kPolylineWidth);
         path->stroke();

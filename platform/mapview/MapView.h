@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,12 +11,15 @@
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/URL.h"
 #include "platform/mapview/MapCamera.h"
+#include "platform/mapview/MapRenderer.h"
 #include "platform/mapview/MapStyleDocument.h"
+#include "platform/mapview/MapTileCache.h"
 #include "platform/quartz/UIEdgeInsets.h"
 #include "platform/uikit/UIView.h"
 
 class CLLocationManager;
 class MapAnnotation;
+class MapTileLoader;
 class MapUserLocation;
 class URLSessionDataTask;
 class UIButton;
@@ -35,11 +39,12 @@ enum MapViewErrorCode : std::int64_t {
     MapViewErrorUnreadableStyle = 2,
 };
 
-// A vector map that draws itself: the style document's background and inline line layers, its
-// polylines and markers, and the user's position, in a spherical Mercator view around its
-// camera (no map tiles are fetched). It fetches its style over HTTP and keeps the document; a
-// failed fetch is a console line. It takes location fixes as a location manager's delegate and
-// can follow them with its camera. Main thread only.
+// A vector map that draws itself: the style document's layers from its vector, raster and
+// GeoJSON sources, then its polylines and markers and the user's position, in a spherical
+// Mercator view around its camera. It fetches its style over HTTP and keeps the document; a
+// failed fetch is a console line. Tiles are fetched as the camera shows them, kept in memory
+// and under the user's cache folder, and the map redraws as they arrive. It takes location
+// fixes as a location manager's delegate and can follow them with its camera. Main thread only.
 class MapView : public UIView, public CLLocationManagerDelegate {
 public:
     static constexpr double minimumZoomLevel = 0;
@@ -48,8 +53,12 @@ public:
     static constexpr double cameraAnimationDuration = 0.3;
     static constexpr double trackingAnimationDuration = 0.5;
 
+    // Bytes of decoded tiles each map view keeps in memory.
+    static constexpr std::size_t tileCacheCapacity = 64u << 20;
+
     // The account's token for map services, a process-wide setting; kept in memory only and
-    // never written out. The style server needs none, so nothing sends it yet.
+    // never written out or logged. Tile and TileJSON requests carry it as their "access_token"
+    // query item.
     static std::string accessToken();
     static void setAccessToken(std::string token);
 
@@ -68,6 +77,10 @@ public:
     const JSONValue& style() const { return style_; }
     // Why the last fetch failed; nothing once one has succeeded.
     const std::optional<NSError>& styleLoadError() const { return styleLoadError_; }
+    // The style as drawn.
+    const MapStyleDocument& styleDocument() const { return styleDocument_; }
+    // Tile fetches under way.
+    std::size_t tileFetchesUnderWay() const;
 
     bool showsUserLocation() const { return showsUserLocation_; }
     // Each change runs validateLocationServices().
@@ -153,6 +166,11 @@ private:
     void styleDidLoad(const std::optional<std::string>& data, int statusCode,
                       const std::optional<NSError>& error);
     void styleDidFail(NSError error);
+    void loadSourceDocuments();
+    // Fetches a JSON document a source needs; `apply` runs on the main thread, unless the style
+    // has changed meanwhile.
+    void fetchSourceDocument(const std::string& url,
+                             std::function<void(MapView&, const JSONValue&)> apply);
 
     CGRect contentArea() const;
     CGPoint anchorPoint() const;
@@ -164,6 +182,7 @@ private:
                     bool animated, const CameraPacing& pacing);
     void followUserLocation(bool animated, const CameraPacing& pacing);
 
+    void drawMap(const MapCamera& camera);
     void drawPolylines(const MapCamera& camera) const;
     void drawPoints(const MapCamera& camera) const;
     void drawUserMarker(const MapCamera& camera) const;
@@ -174,6 +193,10 @@ private:
     std::optional<NSError> styleLoadError_;
     std::shared_ptr<StyleFetch> styleFetch_;
     std::shared_ptr<URLSessionDataTask> styleTask_;
+    std::vector<std::shared_ptr<URLSessionDataTask>> sourceTasks_;
+    MapTileCache tileCache_{tileCacheCapacity};
+    std::shared_ptr<MapTileLoader> tileLoader_;
+    MapRenderer::GeoJSONTiles geoJSONTiles_;
     bool cameraWasSet_ = false;
 
     bool showsUserLocation_ = false;

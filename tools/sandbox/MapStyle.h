@@ -7,16 +7,15 @@
 #include "tools/sandbox/StreetGrid.h"
 
 // "/map-style.json?traffic=0|1": a vector map style (version 8) that draws the sandbox's streets
-// from an inline GeoJSON source; the traffic style adds a layer colouring the arterials.
+// and their names from its vector tiles; the traffic style adds a layer colouring the arterials
+// from the same tiles.
 class MapStyle {
 public:
     explicit MapStyle(const StreetGrid& grid);
 
-    ServiceReply style(const SandboxRequest& request) const;
-    nlohmann::json document(bool traffic) const;
+    ServiceReply style(const SandboxRequest& request, const std::string& baseURL) const;
+    nlohmann::json document(bool traffic, const std::string& baseURL) const;
 
 private:
-    nlohmann::json streets() const;
-
     const StreetGrid& grid_;
 };

@@ -10,6 +10,7 @@
 
 #include "tools/sandbox/BackendService.h"
 #include "tools/sandbox/MapStyle.h"
+#include "tools/sandbox/MapTiles.h"
 #include "tools/sandbox/QueryString.h"
 #include "tools/sandbox/RequestRecorder.h"
 #include "tools/sandbox/RoutingService.h"
@@ -72,7 +73,8 @@ struct SandboxServer::Services {
           routing(grid),
           search(grid),
           speech(settings.speechCommand),
-          mapStyle(grid) {}
+          mapStyle(grid),
+          mapTiles(grid) {}
 
     StreetGrid grid;
     BackendService backend;
@@ -81,6 +83,7 @@ struct SandboxServer::Services {
     SpeechService speech;
     TrackingService tracking;
     MapStyle mapStyle;
+    MapTiles mapTiles;
     RequestRecorder recorder;
 };
 
@@ -247,6 +250,9 @@ std::optional<SandboxServer::Endpoint> SandboxServer::endpointFor(const SandboxR
             return services.backend.configuration(request, segment, baseURL());
         });
     }
+    if (auto tile = MapTiles::addressOf(path)) {
+        return get(false, [&, tile = *tile] { return services.mapTiles.tile(tile); });
+    }
     const std::map<std::string, Endpoint> endpoints = {
         {"/v1/users/login", post([&] { return services.backend.login(request); })},
         {"/v1/data/Connection", post([&] { return services.backend.logRecord(request); })},
@@ -261,7 +267,8 @@ std::optional<SandboxServer::Endpoint> SandboxServer::endpointFor(const SandboxR
         {"/v1/tts", get(true, [&] { return services.speech.speak(request); })},
         {"/pointUpdates", post([&] { return services.tracking.pointUpdates(request); })},
         {"/routeUpdates", post([&] { return services.tracking.routeUpdates(request); })},
-        {"/map-style.json", get(false, [&] { return services.mapStyle.style(request); })},
+        {"/map-style.json",
+         get(false, [&] { return services.mapStyle.style(request, baseURL()); })},
     };
     auto found = endpoints.find(path);
     if (found == endpoints.end()) {

@@ -34,7 +34,7 @@ TEST_F(MapStyleTest, PlainAndTrafficStylesAreMapStyleDocuments) {
     for (auto style : {plain, traffic}) {
         EXPECT_EQ(style["version"], 8);
         ASSERT_TRUE(style["layers"].is_array());
-        EXPECT_EQ(style["sources"]["grid"]["type"], "geojson");
+        EXPECT_EQ(style["sources"]["grid"]["type"], "vector");
         for (auto layer : style["layers"]) {
             EXPECT_TRUE(layer["id"].is_string());
             if (layer.contains("source")) {
