@@ -181,13 +181,14 @@ void ZVViewController::send(CLLocationCoordinate2D from, CLLocationCoordinate2D 
     const std::uint64_t number = ++lastRequest_;
     // A screen the host has dropped has no use for its answer.
     std::weak_ptr<ZVViewController> weakScreen = self();
-    ZVNavigation::route(request, [weakScreen, number](std::shared_ptr<ZVMultiRouteResponse> response) {
-        auto screen = weakScreen.lock();
-        const auto& multiRoute = response ? response->multiRoute() : nullptr;
-        if (screen && multiRoute && !multiRoute->routeSegments().empty()) {
-            screen->routeAnswered(number, multiRoute->routeSegments().front());
-        }
-    });
+    ZVNavigation::route(request,
+                        [weakScreen, number](std::shared_ptr<ZVMultiRouteResponse> response) {
+                            auto screen = weakScreen.lock();
+                            const auto& multiRoute = response ? response->multiRoute() : nullptr;
+                            if (screen && multiRoute && !multiRoute->routeSegments().empty()) {
+                                screen->routeAnswered(number, multiRoute->routeSegments().front());
+                            }
+                        });
 }
 
 void ZVViewController::routeAnswered(std::uint64_t request, std::shared_ptr<ZVRoute> route) {
@@ -342,10 +343,9 @@ void ZVViewController::dismissView() {
                !stack.empty() && stack.front().get() == this) {
         // Popping a root does nothing: the presentation that holds it goes instead.
         dismissViewControllerAnimated(true);
-    } else if (auto below = std::find_if(stack.begin(), stack.end(),
-                                         [this](const auto& controller) {
-                                             return controller.get() == this;
-                                         });
+    } else if (auto below = std::find_if(
+                   stack.begin(), stack.end(),
+                   [this](const auto& controller) { return controller.get() == this; });
                below != stack.end()) {
         navigation->popToViewController(*(below - 1), true);
     }

@@ -256,7 +256,8 @@ TEST_F(MapViews, StartsAtStreetLevelUnlessTheStyleSaysOtherwise) {
         std::string path;
         double zoom;
     };
-    server.respond("GET", "/zoomed-style.json", LoopbackReply::json(R"({"version": 8, "zoom": 12})"));
+    server.respond("GET", "/zoomed-style.json",
+                   LoopbackReply::json(R"({"version": 8, "zoom": 12})"));
     const std::vector<Case> cases = {
         {"style without a camera", "/map-style.json", ZVStyledMapView::defaultZoomLevel},
         {"style that cannot be fetched", "/missing-style.json", ZVStyledMapView::defaultZoomLevel},
@@ -264,7 +265,8 @@ TEST_F(MapViews, StartsAtStreetLevelUnlessTheStyleSaysOtherwise) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto view = ZVStyledMapView::create({0, 0, 200, 200}, URL::parse(server.baseURL() + c.path));
+        auto view =
+            ZVStyledMapView::create({0, 0, 200, 200}, URL::parse(server.baseURL() + c.path));
         ASSERT_TRUE(pumpMainLoopUntil(
             [&] { return view->style().isObject() || view->styleLoadError().has_value(); }));
         EXPECT_DOUBLE_EQ(view->zoomLevel(), c.zoom);

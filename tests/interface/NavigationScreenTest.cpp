@@ -310,8 +310,8 @@ TEST_F(Screen, ReroutingGoesToTheDestinationOrElseTheEndOfTheRoute) {
         const auto requests = server.requestsTo("/v5/route");
         ASSERT_EQ(requests.size(), 2u) << "the notification's request and the button's";
         for (const auto& request : requests) {
-            EXPECT_EQ(request.param("coords"),
-                      ZVMultiRouteRequest::coordinateText({MeridianRoute::at(0.5), *c.requestedEnd}));
+            EXPECT_EQ(request.param("coords"), ZVMultiRouteRequest::coordinateText(
+                                                   {MeridianRoute::at(0.5), *c.requestedEnd}));
         }
         EXPECT_EQ(screen->route()->points().size(), 6u) << "the rerouting panel can leave";
     }
@@ -612,7 +612,8 @@ TEST_F(Screen, ALeftScreenLeavesTheNextScreensTelemetryAlone) {
     const std::vector<Exit> exits = {
         {"cancelled from its panel",
          [](std::shared_ptr<ZVViewController>& screen) { press(*topPanelOf(*screen), 1); }},
-        {"popped by the host", [this](std::shared_ptr<ZVViewController>&) {
+        {"popped by the host",
+         [this](std::shared_ptr<ZVViewController>&) {
              navigation->popViewControllerAnimated(false);
          }},
         {"popped and dropped by the host",
@@ -624,8 +625,7 @@ TEST_F(Screen, ALeftScreenLeavesTheNextScreensTelemetryAlone) {
     for (const auto& exit : exits) {
         SCOPED_TRACE(exit.what);
         server.clearRequests();
-        server.respond("GET", "/v5/route",
-                       LoopbackReply::json(multiRouteBody({4})).withDelay(0.3));
+        server.respond("GET", "/v5/route", LoopbackReply::json(multiRouteBody({4})).withDelay(0.3));
         auto first = makeScreen();
         first->setOrigin(kOrigin);
         first->setDestination(kDestination);

@@ -60,9 +60,10 @@ std::vector<std::shared_ptr<ZVOverlayViewController>> DriveHost::shownPanels() c
     }
     for (const auto& subview : screen->view()->subviews()) {
         auto* owner = subview->viewController();
-        auto panel = owner ? std::dynamic_pointer_cast<ZVOverlayViewController>(
-                                 owner->weak_from_this().lock())
-                           : nullptr;
+        auto panel =
+            owner
+                ? std::dynamic_pointer_cast<ZVOverlayViewController>(owner->weak_from_this().lock())
+                : nullptr;
         if (panel) {
             panels.push_back(std::move(panel));
         }

@@ -214,12 +214,12 @@ void DriveSession::reportSetup() {
 void DriveSession::observeTheKit() {
     std::weak_ptr<DriveSession> weakSelf = weak_from_this();
     auto& center = NotificationCenter::defaultCenter();
-    observations_.push_back(center.addObserver(
-        ZVRouteTelemetryInitializedNotification, nullptr, [weakSelf](const Notification& posted) {
-            if (auto self = weakSelf.lock()) {
-                self->routeInstalled(posted);
-            }
-        }));
+    observations_.push_back(center.addObserver(ZVRouteTelemetryInitializedNotification, nullptr,
+                                               [weakSelf](const Notification& posted) {
+                                                   if (auto self = weakSelf.lock()) {
+                                                       self->routeInstalled(posted);
+                                                   }
+                                               }));
     for (const auto* name :
          {&ZVRouteTelemetryStartedNotification, &ZVRouteTelemetryOffRouteNotification,
           &ZVRouteTelemetryProceedingToRouteNotification, &ZVRouteTelemetryReroutingNotification,
@@ -488,9 +488,8 @@ void DriveSession::endSession() {
     }
     if (window_) {
         phase_ = "waiting for the driver";
-        RunLoop::main().runUntil(
-            [this] { return host_->screenHasLeft() || window_->isClosed(); },
-            RunLoop::Seconds(kDriverPatience));
+        RunLoop::main().runUntil([this] { return host_->screenHasLeft() || window_->isClosed(); },
+                                 RunLoop::Seconds(kDriverPatience));
         return;
     }
     // The driver reads the panel before pressing its button.

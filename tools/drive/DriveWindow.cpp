@@ -85,8 +85,8 @@ void DriveWindow::handleEvents() {
     const auto host = host_.lock();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT &&
-                                       event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+        if (event.type == SDL_QUIT ||
+            (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
             closed_ = true;
         } else if (event.type == SDL_WINDOWEVENT) {
             shownPass_.reset();

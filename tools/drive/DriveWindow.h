@@ -25,8 +25,7 @@ public:
     inline static constexpr double dragThreshold = 4.0;
 
     // Null, with the problem, when there is no display to open it on.
-    static std::shared_ptr<DriveWindow> open(std::shared_ptr<DriveHost> host,
-                                             std::string& problem);
+    static std::shared_ptr<DriveWindow> open(std::shared_ptr<DriveHost> host, std::string& problem);
     ~DriveWindow();
     DriveWindow(const DriveWindow&) = delete;
     DriveWindow& operator=(const DriveWindow&) = delete;

@@ -7,10 +7,6 @@
 #include "core/ZVBackendless.h"
 #include "core/ZVConfiguration.h"
 #include "core/ZelvanoKit.h"
-#include "platform/avfoundation/AVAudioPlayer.h"
-#include "platform/foundation/FileLocations.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/UserDefaults.h"
 #include "guidance/ZVRouteTelemetry.h"
 #include "guidance/ZVSimulatedLocationManager.h"
 #include "interface/ZVArrivedViewController.h"
@@ -20,9 +16,13 @@
 #include "interface/ZVStyledMapView.h"
 #include "interface/ZVViewController.h"
 #include "interface/ZVVisualTurnIndicator.h"
+#include "platform/avfoundation/AVAudioPlayer.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/UIButton.h"
-#include "tools/drive/DriveHost.h"
 #include "tests/support/MainLoop.h"
+#include "tools/drive/DriveHost.h"
 
 namespace {
 
@@ -121,8 +121,8 @@ std::vector<std::string> DriveTest::loggableAddresses() const {
 }
 
 void DriveTest::watchTheScreen() {
-    for (const auto* name : {&ZVRouteTelemetryStartedNotification,
-                             &ZVRouteTelemetryConcludedNotification}) {
+    for (const auto* name :
+         {&ZVRouteTelemetryStartedNotification, &ZVRouteTelemetryConcludedNotification}) {
         // After the screen's own observers have shown their panels.
         watches_.push_back(NotificationCenter::defaultCenter().addObserver(
             *name, nullptr, [this](const Notification&) {

@@ -136,8 +136,7 @@ TEST_F(DriveWindowTest, TheRealWindowShowsTheScreenAndTakesTheDriversClick) {
     Child drive({ZV_DRIVE_PROGRAM, "--window", "--speed", "10", "--frames", frames.string()},
                 {"DISPLAY=" + display_, "HOME=" + (scratch_ / "home").string()});
     ASSERT_TRUE(waitFor(
-        [this] { return succeeds("xwininfo -display " + display_ + " -name zelvano-drive"); },
-        20s))
+        [this] { return succeeds("xwininfo -display " + display_ + " -name zelvano-drive"); }, 20s))
         << "no window";
     // The route is followed and the proceed-to-route panel has gone.
     ASSERT_TRUE(waitFor([&] { return countFiles(frames) >= 5; }, 30s));
@@ -157,14 +156,15 @@ TEST_F(DriveWindowTest, TheRealWindowShowsTheScreenAndTakesTheDriversClick) {
         int y;
     };
     const auto map = pixel(*shown, 300, 300);
-    for (const Probe& probe : {Probe{"the turn banner", 360, 70}, Probe{"the progress bar", 360, 600}}) {
+    for (const Probe& probe :
+         {Probe{"the turn banner", 360, 70}, Probe{"the progress bar", 360, 600}}) {
         const auto captured = pixel(*shown, probe.x, probe.y);
-        const auto drawn = pixel(*frame, static_cast<int>(probe.x * scale),
-                                 static_cast<int>(probe.y * scale));
+        const auto drawn =
+            pixel(*frame, static_cast<int>(probe.x * scale), static_cast<int>(probe.y * scale));
         EXPECT_TRUE(near(captured, drawn))
             << probe.what << ": window " << int(captured.red) << "," << int(captured.green) << ","
-            << int(captured.blue) << ", screen " << int(drawn.red) << "," << int(drawn.green)
-            << "," << int(drawn.blue);
+            << int(captured.blue) << ", screen " << int(drawn.red) << "," << int(drawn.green) << ","
+            << int(drawn.blue);
         EXPECT_FALSE(near(captured, map)) << probe.what << " is no map";
     }
 

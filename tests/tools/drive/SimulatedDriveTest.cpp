@@ -17,13 +17,13 @@
 #include "guidance/ZVVoiceSynthesis.h"
 #include "interface/ZVRouteProgress.h"
 #include "interface/ZVViewController.h"
-#include "platform/quartz/UIImage.h"
-#include "platform/uikit/UIScreen.h"
-#include "tools/drive/DriveHost.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/quartz/UIImage.h"
+#include "platform/uikit/UIScreen.h"
 #include "tests/support/MainLoop.h"
 #include "tests/tools/drive/DriveFixture.h"
+#include "tools/drive/DriveHost.h"
 
 namespace {
 
@@ -244,19 +244,19 @@ TEST_F(DriveTest, ASecondScreenRightAfterTheFirstKeepsItsOwnTelemetry) {
     startServices(options);
     std::shared_ptr<ZVViewController> first;
     auto& center = NotificationCenter::defaultCenter();
-    const auto concluded = center.addObserver(
-        ZVRouteTelemetryConcludedNotification, nullptr, [&, this](const Notification&) {
-            if (!first) {
-                first = session->host()->screen();
-            }
-        });
+    const auto concluded = center.addObserver(ZVRouteTelemetryConcludedNotification, nullptr,
+                                              [&, this](const Notification&) {
+                                                  if (!first) {
+                                                      first = session->host()->screen();
+                                                  }
+                                              });
     ASSERT_EQ(drive(options), DriveOutcome::concluded);
     ASSERT_NE(first, nullptr);
     center.removeObserver(concluded);
 
     std::shared_ptr<ZVRouteTelemetry> secondTelemetry;
-    const auto installed = center.addObserver(
-        ZVRouteTelemetryStartedNotification, nullptr, [&](const Notification&) {
+    const auto installed =
+        center.addObserver(ZVRouteTelemetryStartedNotification, nullptr, [&](const Notification&) {
             if (first) {
                 secondTelemetry = ZelvanoKit::currentRouteTelemetry();
                 first.reset();
