@@ -134,7 +134,10 @@ TEST_F(DriveWindowTest, TheRealWindowShowsTheScreenAndTakesTheDriversClick) {
         << "Xvfb did not start on " << display_;
     const auto frames = scratch_ / "frames";
     Child drive({ZV_DRIVE_PROGRAM, "--window", "--speed", "10", "--frames", frames.string()},
-                {"DISPLAY=" + display_, "HOME=" + (scratch_ / "home").string()});
+                // SDL's display libraries (D-Bus, the GL driver) keep some allocations to the
+                // end of the process; the drive's own objects are checked in this process.
+                {"DISPLAY=" + display_, "HOME=" + (scratch_ / "home").string(),
+                 "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_TRUE(waitFor(
         [this] { return succeeds("xwininfo -display " + display_ + " -name zelvano-drive"); }, 20s))
         << "no window";
