@@ -31,6 +31,16 @@ namespace {
 
 // The turn banner's rounding of distances in feet.
 constexpr double kFeetStep = 25.0;
+// Runs the main loop until the condition holds or the time is up. The loop's own time-out is
+// not enough: while the display pass has frames due all the time, it never runs out of work.
+bool runFor(const std::function<bool()>& condition, RunLoop::Seconds limit) {
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit);
+    RunLoop::main().runUntil([&] { return condition() || std::chrono::steady_clock::now() >= end; },
+                             limit);
+    return condition();
+}
+
 // A driver in front of the window may look at the arrived panel as long as they like.
 constexpr double kDriverPatience = 24 * 3600.0;
 // Enough of a service's error text to tell what went wrong.
@@ -145,8 +155,8 @@ DriveSession::~DriveSession() {
 DriveOutcome DriveSession::run() {
     startTime_ = std::chrono::steady_clock::now();
     start();
-    const bool ended = RunLoop::main().runUntil([this] { return sessionIsOver(); },
-                                                RunLoop::Seconds(options_.timeout));
+    const bool ended =
+        runFor([this] { return sessionIsOver(); }, RunLoop::Seconds(options_.timeout));
     if (!ended) {
         char limit[32];
         std::snprintf(limit, sizeof limit, "%.0f", options_.timeout);
@@ -473,7 +483,7 @@ bool DriveSession::sessionIsOver() {
 
 void DriveSession::waitForSpeaker() const {
     const auto speaker = ZVVoiceSynthesis::shared();
-    RunLoop::main().runUntil(
+    runFor(
         [speaker] {
             return speaker->speakingState() == ZVVoiceSynthesisSpeakingState::notSpeaking &&
                    speaker->queue().empty();
@@ -488,12 +498,12 @@ void DriveSession::endSession() {
     }
     if (window_) {
         phase_ = "waiting for the driver";
-        RunLoop::main().runUntil([this] { return host_->screenHasLeft() || window_->isClosed(); },
-                                 RunLoop::Seconds(kDriverPatience));
+        runFor([this] { return host_->screenHasLeft() || window_->isClosed(); },
+               RunLoop::Seconds(kDriverPatience));
         return;
     }
     // The driver reads the panel before pressing its button.
-    RunLoop::main().runUntil([] { return false; }, RunLoop::Seconds(readingTime));
+    runFor([] { return false; }, RunLoop::Seconds(readingTime));
     for (const auto& panel : host_->shownPanels()) {
         auto arrived = std::dynamic_pointer_cast<ZVArrivedViewController>(panel);
         if (!arrived) {
@@ -505,8 +515,7 @@ void DriveSession::endSession() {
             }
         }
     }
-    RunLoop::main().runUntil([this] { return host_->screenHasLeft(); },
-                             RunLoop::Seconds(leavingPatience));
+    runFor([this] { return host_->screenHasLeft(); }, RunLoop::Seconds(leavingPatience));
 }
 
 void DriveSession::tearDown() {
@@ -523,8 +532,7 @@ void DriveSession::tearDown() {
     frames_.reset();
     host_.reset();
     // The panels' fades end, and with them the last holds on the screen.
-    RunLoop::main().runUntil([] { return false; },
-                             RunLoop::Seconds(ZVOverlayViewController::animationDuration * 2));
+    runFor([] { return false; }, RunLoop::Seconds(ZVOverlayViewController::animationDuration * 2));
     for (auto token : observations_) {
         NotificationCenter::defaultCenter().removeObserver(token);
     }
