@@ -79,16 +79,22 @@ void ZVButton::setClose(bool close) {
 
 void ZVButton::setHighlighted(bool highlighted) {
     UIButton::setHighlighted(highlighted);
+    applyEnabledState();
+}
+
+void ZVButton::setEnabled(bool enabled) {
+    UIButton::setEnabled(enabled);
+    applyEnabledState();
+    // The text belongs to the enabled state, also when the button hides instead of dimming.
+    setNeedsDisplay();
+}
+
+void ZVButton::applyEnabledState() {
     if (hideOnDisabled_) {
         setHidden(!isEnabled());
         return;
     }
     setAlpha(isEnabled() ? 1.0 : disabledAlpha);
-    setNeedsDisplay();
-}
-
-void ZVButton::setEnabled(bool enabled) {
-    UIButton::setEnabled(enabled);
     setNeedsDisplay();
 }
 

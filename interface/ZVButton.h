@@ -25,7 +25,8 @@ public:
     // The big buttons' type size.
     CGFloat fontSize() const { return fontSize_; }
     void setFontSize(CGFloat size);
-    // Hide the disabled button instead of dimming it, the next time the highlight is set.
+    // Hide the disabled button instead of dimming it, the next time the enabled or highlighted
+    // state is set.
     bool hideOnDisabled() const { return hideOnDisabled_; }
     void setHideOnDisabled(bool hide);
     bool red() const { return red_; }
@@ -41,7 +42,7 @@ public:
     bool close() const { return close_; }
     void setClose(bool close);
 
-    // Also applies the enabled state: hidden or dimmed as hideOnDisabled says.
+    // Both apply the enabled state at once: hidden or dimmed as hideOnDisabled says.
     void setHighlighted(bool highlighted) override;
     void setEnabled(bool enabled) override;
     void layoutSubviews() override;
@@ -51,6 +52,7 @@ public:
 private:
     template <class Value>
     void store(Value& setting, Value value);
+    void applyEnabledState();
 
     std::optional<std::string> buttonText_;
     std::optional<std::string> disabledButtonText_;

@@ -18,7 +18,12 @@ ZVDrivingSimulatorMapView::ZVDrivingSimulatorMapView(CGRect frame, std::optional
 ZVDrivingSimulatorMapView::ZVDrivingSimulatorMapView(const NSCoder& coder)
     : ZVStyledMapView(coder) {}
 
+bool ZVDrivingSimulatorMapView::isFedBy(const ZVLocationManager& source) const {
+    return dynamic_cast<const ZVSimulatedLocationManager*>(&source) != nullptr;
+}
+
 void ZVDrivingSimulatorMapView::validateLocationServices() {
+    adoptSourceFix();
     auto simulated =
         std::dynamic_pointer_cast<ZVSimulatedLocationManager>(ZelvanoKit::locationManager());
     if (!simulated) {

@@ -18,6 +18,10 @@ public:
     // it otherwise; does nothing with any other source, or none.
     void validateLocationServices() override;
 
+protected:
+    // Only the simulated source.
+    bool isFedBy(const ZVLocationManager& source) const override;
+
 private:
     friend class ZVStyledMapView;
 

@@ -29,19 +29,20 @@ void ZVOverlayViewController::viewDidLoad() {
 
 void ZVOverlayViewController::tapGestureHandler(UITapGestureRecognizer&) {}
 
-void ZVOverlayViewController::showInView(const std::shared_ptr<UIView>& view) {
+bool ZVOverlayViewController::showInView(const std::shared_ptr<UIView>& view) {
     auto root = this->view();
     root->setFrame(view->bounds());
     if (!hasRequiredOutlets()) {
         std::cerr << "ZVOverlayViewController: the nib \"" << nibName().value_or("")
                   << "\" lacks a required outlet; the panel cannot be shown\n";
-        return;
+        return false;
     }
     viewWillAppear(true);
     view->addSubview(root);
     animateIn();
     viewDidAppear(true);
     retainedInstance_ = std::dynamic_pointer_cast<ZVOverlayViewController>(weak_from_this().lock());
+    return true;
 }
 
 void ZVOverlayViewController::animateIn() {

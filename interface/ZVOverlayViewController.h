@@ -40,8 +40,8 @@ public:
     virtual void tapGestureHandler(UITapGestureRecognizer& recognizer);
 
     // Covers the view with the panel, on top of its subviews, and animates the card in. A panel
-    // whose nib connects no card is not shown (a console line says so).
-    void showInView(const std::shared_ptr<UIView>& view);
+    // whose nib lacks a required outlet is not shown (a console line says so): false.
+    bool showInView(const std::shared_ptr<UIView>& view);
     // The base fades the card in.
     virtual void animateIn();
     // Fades the panel out; its root view leaves its superview when the fade ends.

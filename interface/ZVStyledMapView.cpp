@@ -1,7 +1,12 @@
 #include "interface/ZVStyledMapView.h"
 
+#include "core/ZelvanoKit.h"
+#include "guidance/ZVLocationManager.h"
+#include "guidance/ZVSimulatedLocationManager.h"
 #include "interface/ZVMapStyle.h"
 #include "platform/foundation/Timer.h"
+#include "platform/mapview/MapUserLocation.h"
+#include "platform/mapview/MapViewLayer.h"
 
 std::shared_ptr<ZVStyledMapView> ZVStyledMapView::create(CGRect frame,
                                                          std::optional<URL> styleURL) {
@@ -13,9 +18,49 @@ std::shared_ptr<ZVStyledMapView> ZVStyledMapView::create(const NSCoder& coder) {
 }
 
 ZVStyledMapView::ZVStyledMapView(CGRect frame, std::optional<URL> styleURL)
-    : MapView(frame, std::move(styleURL)) {}
+    : MapView(frame, std::move(styleURL)),
+      sourceUserLocation_(std::make_shared<MapUserLocation>()) {
+    startAtStreetLevel();
+}
 
-ZVStyledMapView::ZVStyledMapView(const NSCoder& coder) : MapView(coder) {}
+ZVStyledMapView::ZVStyledMapView(const NSCoder& coder)
+    : MapView(coder), sourceUserLocation_(std::make_shared<MapUserLocation>()) {
+    startAtStreetLevel();
+}
+
+// Straight into the layer, not through the camera: a style document's own camera still wins.
+void ZVStyledMapView::startAtStreetLevel() {
+    layer()->setValueForKey(defaultZoomLevel, MapViewLayer::zoomLevelKey);
+}
+
+bool ZVStyledMapView::isFedBy(const ZVLocationManager& source) const {
+    return dynamic_cast<const ZVSimulatedLocationManager*>(&source) == nullptr;
+}
+
+std::shared_ptr<CLLocation> ZVStyledMapView::feedingSourceFix() const {
+    const auto source = ZelvanoKit::locationManager();
+    return source && isFedBy(*source) ? source->location() : nullptr;
+}
+
+const std::shared_ptr<MapUserLocation>& ZVStyledMapView::userLocation() const {
+    if (const auto& shown = MapView::userLocation()) {
+        return shown;
+    }
+    sourceUserLocation_->setLocation(feedingSourceFix());
+    return sourceUserLocation_;
+}
+
+void ZVStyledMapView::adoptSourceFix() {
+    const auto& shown = MapView::userLocation();
+    if (shown && !shown->location()) {
+        shown->setLocation(feedingSourceFix());
+    }
+}
+
+void ZVStyledMapView::validateLocationServices() {
+    adoptSourceFix();
+    MapView::validateLocationServices();
+}
 
 ZVStyledMapView::~ZVStyledMapView() {
     stopStyleUpdateTimer();

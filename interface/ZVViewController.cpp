@@ -1,5 +1,7 @@
 #include "interface/ZVViewController.h"
 
+#include <algorithm>
+
 #include "core/ZelvanoKit.h"
 #include "drawing/ZelvanoStyleKit.h"
 #include "guidance/ZVLocationManager.h"
@@ -70,7 +72,11 @@ ZVViewController::~ZVViewController() {
     if (auto source = ZelvanoKit::locationManager()) {
         source->setAllowsBackgroundLocationUpdates(false);
     }
-    ZelvanoKit::setCurrentRouteTelemetry(nullptr);
+    clearOwnTelemetry();
+    // A shown panel holds itself until it is hidden.
+    hideOverlays();
+    hideCancelPanel();
+    resumeStoppedSource();
     ZVIdleTimer::shared()->enableIdleTimer(idleTimerReenableDelay);
     NotificationCenter::defaultCenter().removeObserver(this);
 }
@@ -172,33 +178,63 @@ void ZVViewController::send(CLLocationCoordinate2D from, CLLocationCoordinate2D 
     auto request = std::make_shared<ZVMultiRouteRequest>(
         std::vector<CLLocationCoordinate2D>{from, to}, Date::now(),
         ZVMultiRouteRequest::ZVRouteRequestType::DepartureTime);
-    // The answer is installed even when the screen has nothing else holding it meanwhile.
-    auto screen = self();
-    ZVNavigation::route(request, [screen](std::shared_ptr<ZVMultiRouteResponse> response) {
-        const auto& multiRoute = response ? response->multiRoute() : nullptr;
-        if (!multiRoute || multiRoute->routeSegments().empty()) {
-            return;
-        }
-        screen->route_ = multiRoute->routeSegments().front();
-        screen->installRoute(screen->route_);
-    });
+    const std::uint64_t number = ++lastRequest_;
+    // A screen the host has dropped has no use for its answer.
+    std::weak_ptr<ZVViewController> weakScreen = self();
+    ZVNavigation::route(request,
+                        [weakScreen, number](std::shared_ptr<ZVMultiRouteResponse> response) {
+                            auto screen = weakScreen.lock();
+                            const auto& multiRoute = response ? response->multiRoute() : nullptr;
+                            if (screen && multiRoute && !multiRoute->routeSegments().empty()) {
+                                screen->routeAnswered(number, multiRoute->routeSegments().front());
+                            }
+                        });
+}
+
+void ZVViewController::routeAnswered(std::uint64_t request, std::shared_ptr<ZVRoute> route) {
+    // An older request's answer starts from where the vehicle was, not where it is.
+    if (hasLeft_ || request != lastRequest_) {
+        return;
+    }
+    route_ = std::move(route);
+    installRoute(route_);
 }
 
 void ZVViewController::installRoute(std::shared_ptr<ZVRoute> route) {
-    ZelvanoKit::setCurrentRouteTelemetry(ZVRouteTelemetry::create(std::move(route)));
+    auto telemetry = ZVRouteTelemetry::create(std::move(route));
+    installedTelemetry_ = telemetry;
+    ZelvanoKit::setCurrentRouteTelemetry(std::move(telemetry));
     drawRoute();
     if (auto simulated = simulatedSource()) {
         simulated->setMakeWrongTurn(false);
     }
 }
 
+void ZVViewController::clearOwnTelemetry() {
+    const auto own = installedTelemetry_.lock();
+    if (own && ZelvanoKit::currentRouteTelemetry() == own) {
+        ZelvanoKit::setCurrentRouteTelemetry(nullptr);
+    }
+}
+
+std::optional<CLLocationCoordinate2D> ZVViewController::rerouteDestination() const {
+    if (destination_) {
+        return destination_;
+    }
+    if (route_ && !route_->points().empty()) {
+        return route_->points().back()->coordinate();
+    }
+    return std::nullopt;
+}
+
 void ZVViewController::reroute() {
     auto source = ZelvanoKit::locationManager();
     auto fix = source ? source->location() : nullptr;
-    if (!fix || !destination_) {
+    const auto to = rerouteDestination();
+    if (!fix || !to || hasLeft_) {
         return;
     }
-    send(fix->coordinate(), *destination_);
+    send(fix->coordinate(), *to);
 }
 
 template <class Panel>
@@ -212,8 +248,10 @@ bool ZVViewController::hasChild() const {
 }
 
 void ZVViewController::showChildPanel(const std::shared_ptr<ZVOverlayViewController>& panel) {
-    panel->showInView(view());
-    addChildViewController(panel);
+    // A panel its nib cannot show must not stand in for the next one of its kind.
+    if (panel->showInView(view())) {
+        addChildViewController(panel);
+    }
 }
 
 void ZVViewController::showProceedToRouteOverlay() {
@@ -263,33 +301,75 @@ void ZVViewController::routeProgressAction(UIControl&) {
         makePanel<ZVCancelConfirmationViewController>("ZVCancelConfirmationViewController");
     if (auto source = ZelvanoKit::locationManager()) {
         source->stop();
+        cancelFlowStoppedSource_ = true;
     }
-    std::weak_ptr<ZVCancelConfirmationViewController> weakPanel = panel;
-    panel->setResumeNavigation([weakPanel] {
-        if (auto source = ZelvanoKit::locationManager()) {
-            source->start();
-        }
-        if (auto shown = weakPanel.lock()) {
-            shown->hide();
+    panel->setResumeNavigation(whileAlive(&ZVViewController::hideCancelPanel));
+    std::weak_ptr<ZVViewController> weakScreen = self();
+    panel->setStopNavigation([weakScreen] {
+        if (auto screen = weakScreen.lock()) {
+            screen->hideCancelPanel();
+            screen->dismissView();
         }
     });
-    panel->setStopNavigation([dismiss = whileAlive(&ZVViewController::dismissView)] {
-        if (auto source = ZelvanoKit::locationManager()) {
-            source->start();
-        }
-        dismiss();
-    });
+    cancelPanel_ = panel;
     panel->showInView(view());
 }
 
+void ZVViewController::hideCancelPanel() {
+    resumeStoppedSource();
+    if (auto panel = cancelPanel_.lock()) {
+        cancelPanel_.reset();
+        panel->hide();
+    }
+}
+
+void ZVViewController::resumeStoppedSource() {
+    if (!cancelFlowStoppedSource_) {
+        return;
+    }
+    cancelFlowStoppedSource_ = false;
+    if (auto source = ZelvanoKit::locationManager()) {
+        source->start();
+    }
+}
+
 void ZVViewController::dismissView() {
-    ZelvanoKit::setCurrentRouteTelemetry(nullptr);
-    if (auto navigation = navigationController()) {
-        navigation->popViewControllerAnimated(true);
-    } else {
+    hasLeft_ = true;
+    clearOwnTelemetry();
+    auto navigation = navigationController();
+    if (!navigation) {
         dismissViewControllerAnimated(true);
+    } else if (const auto& stack = navigation->viewControllers();
+               !stack.empty() && stack.front().get() == this) {
+        // Popping a root does nothing: the presentation that holds it goes instead.
+        dismissViewControllerAnimated(true);
+    } else if (auto below = std::find_if(
+                   stack.begin(), stack.end(),
+                   [this](const auto& controller) { return controller.get() == this; });
+               below != stack.end()) {
+        navigation->popToViewController(*(below - 1), true);
     }
     hideOverlays();
+}
+
+bool ZVViewController::isStillShownByTheHost() const {
+    const auto& root = viewIfLoaded();
+    if (root && root->window()) {
+        return true;
+    }
+    // Covered by a controller pushed above it, in a navigation controller still on screen.
+    auto navigation = navigationController();
+    if (!navigation || !navigation->viewIfLoaded() || !navigation->viewIfLoaded()->window()) {
+        return false;
+    }
+    const auto& stack = navigation->viewControllers();
+    return std::any_of(stack.begin(), stack.end(),
+                       [this](const auto& controller) { return controller.get() == this; });
+}
+
+void ZVViewController::leave() {
+    hasLeft_ = true;
+    hideCancelPanel();
 }
 
 void ZVViewController::makeWrongTurn() {
@@ -318,6 +398,13 @@ void ZVViewController::configureMapview() {
 void ZVViewController::viewDidAppear(bool animated) {
     UIViewController::viewDidAppear(animated);
     mapview_->setShowsUserLocation(true);
+}
+
+void ZVViewController::viewDidDisappear(bool animated) {
+    UIViewController::viewDidDisappear(animated);
+    if (!isStillShownByTheHost()) {
+        leave();
+    }
 }
 
 void ZVViewController::drawRoute() {

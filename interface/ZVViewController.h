@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,8 +13,10 @@
 
 class UIControl;
 class ZVButton;
+class ZVCancelConfirmationViewController;
 class ZVOverlayViewController;
 class ZVRoute;
+class ZVRouteTelemetry;
 class ZVRouteProgress;
 class ZVStyledMapView;
 class ZVVisualTurnIndicator;
@@ -38,8 +41,9 @@ public:
     // The only way to make one: from the host's interface file. Switches background location
     // updates on.
     static std::shared_ptr<ZVViewController> create(const NSCoder& coder);
-    // Switches background location updates off, clears the current telemetry and lets the screen
-    // sleep again 15 s later.
+    // Switches background location updates off, clears the current telemetry when it is still
+    // this screen's, hides every panel still shown, starts the location source again when the
+    // cancel flow had stopped it, and lets the screen sleep again 15 s later.
     ~ZVViewController() override;
 
     // Settings; the host sets them before the view loads.
@@ -92,6 +96,9 @@ public:
     void viewDidLoad() override;
     // Shows the user's location on the map.
     void viewDidAppear(bool animated) override;
+    // When the host took the screen away (popped, dismissed or dropped from the window), the
+    // session has left: later route answers are dropped and a paused location source runs again.
+    void viewDidDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
     UIStatusBarStyle preferredStatusBarStyle() const override;
 
@@ -101,9 +108,12 @@ public:
     void makeWrongTurn();
     // The arrived panel, unless one is up.
     void concludeRoute();
-    // Clears the telemetry, leaves the screen and hides the child panels.
+    // Clears the telemetry, leaves the screen and hides the child panels. Inside a navigation
+    // controller it pops back to the controller below the screen, or, as the root of one that
+    // was presented, dismisses the presentation; otherwise it dismisses the screen.
     void dismissView();
-    // A new route from the current fix to the destination.
+    // A new route from the current fix to the destination, or, without one, to the last point
+    // of the route.
     void reroute();
     void showProceedToRouteOverlay();
     void showReroutingOverlay();
@@ -124,7 +134,17 @@ private:
     void observe(const std::string& name, void (ZVViewController::*handler)());
     void addMakeWrongTurnButton();
     void send(CLLocationCoordinate2D from, CLLocationCoordinate2D to);
+    // Only the answer of the newest request sent is installed.
+    void routeAnswered(std::uint64_t request, std::shared_ptr<ZVRoute> route);
     void installRoute(std::shared_ptr<ZVRoute> route);
+    // Clears ZelvanoKit::currentRouteTelemetry() when it is still the one this screen installed.
+    void clearOwnTelemetry();
+    std::optional<CLLocationCoordinate2D> rerouteDestination() const;
+    bool isStillShownByTheHost() const;
+    void leave();
+    // Runs the location source again when the cancel flow had stopped it.
+    void resumeStoppedSource();
+    void hideCancelPanel();
     void drawRoute();
     void speak(std::optional<std::string>& text, bool clearAfterwards);
     void showChildPanel(const std::shared_ptr<ZVOverlayViewController>& panel);
@@ -148,4 +168,10 @@ private:
     std::shared_ptr<ZVVisualTurnIndicator> visualTurnIndicator_;
     std::shared_ptr<ZVRouteProgress> routeProgress_;
     std::shared_ptr<ZVButton> resumeNavigationButton_;
+
+    std::weak_ptr<ZVRouteTelemetry> installedTelemetry_;
+    std::uint64_t lastRequest_ = 0;
+    bool hasLeft_ = false;
+    bool cancelFlowStoppedSource_ = false;
+    std::weak_ptr<ZVCancelConfirmationViewController> cancelPanel_;
 };

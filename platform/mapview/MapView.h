@@ -85,8 +85,8 @@ public:
     bool showsUserLocation() const { return showsUserLocation_; }
     // Each change runs validateLocationServices().
     void setShowsUserLocation(bool shows);
-    // Present while showsUserLocation is on.
-    const std::shared_ptr<MapUserLocation>& userLocation() const { return userLocation_; }
+    // Present while showsUserLocation is on; a subclass may know the user's position otherwise.
+    virtual const std::shared_ptr<MapUserLocation>& userLocation() const { return userLocation_; }
     MapUserTrackingMode userTrackingMode() const { return trackingMode_; }
     // With a fix, the camera moves to it at once (and, following the course, turns to it).
     void setUserTrackingMode(MapUserTrackingMode mode, bool animated = true);

@@ -21,6 +21,7 @@ struct DisplayState {
     // While the pass moves animations on, lays out and draws, the redraws and layouts it asks
     // for are its own work, not a reason for another pass.
     bool passRunning = false;
+    std::uint64_t passes = 0;
     std::vector<std::weak_ptr<CALayer>> animatingLayers;
     std::vector<CALayer::EndedAnimation> stopped;
     std::shared_ptr<Timer> frameTimer;
@@ -104,11 +105,16 @@ void CATransaction::flush() {
     auto& display = state();
     bool nested = display.passRunning;
     display.passRunning = true;
+    ++display.passes;
     advanceAnimations();
     displayVisibleWindows();
     display.passRunning = nested;
     tellStoppedAnimations();
     keepFramesWhileAnimating();
+}
+
+std::uint64_t CATransaction::passCount() {
+    return state().passes;
 }
 
 void CATransaction::setNeedsFlush() {

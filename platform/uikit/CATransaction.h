@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 class CAAnimation;
@@ -17,6 +18,8 @@ public:
 
     // Runs a pass now.
     static void flush();
+    // How many passes have run: what is on screen may have changed when this has.
+    static std::uint64_t passCount();
 
     // For layers and views: a pass is due (one is posted, however often this is called).
     static void setNeedsFlush();

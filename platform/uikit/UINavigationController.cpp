@@ -135,3 +135,25 @@ std::shared_ptr<UIViewController> UINavigationController::popViewControllerAnima
         });
     return popped;
 }
+
+std::vector<std::shared_ptr<UIViewController>> UINavigationController::popToViewController(
+    const std::shared_ptr<UIViewController>& controller, bool animated,
+    std::function<void()> completion) {
+    auto target = std::find(stack_.begin(), stack_.end(), controller);
+    if (!controller || target == stack_.end() || target + 1 == stack_.end()) {
+        return {};
+    }
+    // The covered controllers between the two have no view on screen: they leave at once.
+    std::vector<std::shared_ptr<UIViewController>> covered(target + 1, stack_.end() - 1);
+    std::vector<std::shared_ptr<UIViewController>> taken;
+    for (const auto& middle : covered) {
+        stack_.erase(std::find(stack_.begin(), stack_.end(), middle));
+        middle->willMoveToParentViewController(nullptr);
+        middle->removeFromParentViewController();
+        taken.push_back(middle);
+    }
+    if (auto top = popViewControllerAnimated(animated, std::move(completion))) {
+        taken.push_back(std::move(top));
+    }
+    return taken;
+}

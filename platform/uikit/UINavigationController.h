@@ -25,6 +25,13 @@ public:
     std::shared_ptr<UIViewController> popViewControllerAnimated(
         bool animated, std::function<void()> completion = nullptr);
 
+    // Takes every controller above the given one off the stack; only the top one slides out.
+    // The controllers taken off, the top one last; none when the controller is not in the
+    // stack or is its top.
+    std::vector<std::shared_ptr<UIViewController>> popToViewController(
+        const std::shared_ptr<UIViewController>& controller, bool animated,
+        std::function<void()> completion = nullptr);
+
     void loadView() override;
 
 private:

@@ -88,31 +88,46 @@ TEST_F(DrawnButton, FirstStyleFlagPicksTheLook) {
         ZVButton button({0, 0, 200, 44});
         button.setButtonText("Go");
         c.configure(button);
+        // The artwork alone: the dimming of a disabled button is its own test.
+        button.setAlpha(1);
         EXPECT_EQ(shown(button)->pngData(), drawn({200, 44}, c.expected)->pngData()) << c.what;
     }
 }
 
-TEST_F(DrawnButton, HighlightAssignmentAppliesTheEnabledState) {
-    ZVButton button({0, 0, 200, 44});
-    button.setEnabled(false);
-    EXPECT_EQ(button.alpha(), 1.0) << "the enable switch alone only redraws";
-    button.setHighlighted(false);
-    EXPECT_EQ(button.alpha(), 0.5);
-    button.setEnabled(true);
-    button.setHighlighted(true);
-    EXPECT_EQ(button.alpha(), 1.0);
-    EXPECT_FALSE(button.isHidden());
+// A disabled button looks disabled at once, and a pressed one keeps that look.
+TEST_F(DrawnButton, EnabledStateShowsAtOnceAndOnEveryHighlight) {
+    struct Step {
+        const char* what;
+        std::function<void(ZVButton&)> change;
+        double alpha;
+        bool hidden;
+    };
+    const std::vector<Step> dimming = {
+        {"disabled", [](ZVButton& b) { b.setEnabled(false); }, 0.5, false},
+        {"pressed while disabled", [](ZVButton& b) { b.setHighlighted(true); }, 0.5, false},
+        {"enabled", [](ZVButton& b) { b.setEnabled(true); }, 1.0, false},
+        {"released", [](ZVButton& b) { b.setHighlighted(false); }, 1.0, false},
+    };
+    const std::vector<Step> hiding = {
+        {"disabled", [](ZVButton& b) { b.setEnabled(false); }, 1.0, true},
+        {"pressed while disabled", [](ZVButton& b) { b.setHighlighted(true); }, 1.0, true},
+        {"enabled", [](ZVButton& b) { b.setEnabled(true); }, 1.0, false},
+    };
+    for (bool hideOnDisabled : {false, true}) {
+        ZVButton button({0, 0, 200, 44});
+        button.setHideOnDisabled(hideOnDisabled);
+        for (const auto& step : hideOnDisabled ? hiding : dimming) {
+            step.change(button);
+            EXPECT_EQ(button.alpha(), step.alpha) << step.what << ", hiding " << hideOnDisabled;
+            EXPECT_EQ(button.isHidden(), step.hidden) << step.what << ", hiding " << hideOnDisabled;
+        }
+    }
 
-    button.setHideOnDisabled(true);
-    button.setEnabled(false);
-    EXPECT_FALSE(button.isHidden()) << "changing the enable switch alone hides nothing";
-    button.layer()->displayIfNeeded();
-    button.setHighlighted(false);
-    EXPECT_TRUE(button.isHidden());
-    EXPECT_FALSE(button.layer()->needsDisplay()) << "no redraw with hideOnDisabled";
-    button.setEnabled(true);
-    button.setHighlighted(false);
-    EXPECT_FALSE(button.isHidden());
+    ZVButton hides({0, 0, 200, 44});
+    hides.setHideOnDisabled(true);
+    hides.layer()->displayIfNeeded();
+    hides.setHighlighted(true);
+    EXPECT_FALSE(hides.layer()->needsDisplay()) << "no redraw for a highlight with hideOnDisabled";
 }
 
 TEST_F(DrawnButton, EverySettingAndLayoutPassRedraws) {
@@ -136,8 +151,8 @@ TEST_F(DrawnButton, EverySettingAndLayoutPassRedraws) {
         changes[index]();
         EXPECT_TRUE(button.layer()->needsDisplay()) << "change " << index;
     }
-    EXPECT_TRUE(button.isEnabled() == false && !button.isHidden())
-        << "hideOnDisabled alone neither hides nor dims";
+    EXPECT_TRUE(!button.isEnabled() && button.isHidden())
+        << "hideOnDisabled applies to the next change of the enabled state";
 }
 
 TEST_F(DrawnButton, InterfaceFilesSetTheSettingsByName) {

@@ -208,4 +208,70 @@ TEST_F(MapViews, FactoryHandsTheKitsMapTokenToTheMapAccount) {
     MapView::setAccessToken("");
 }
 
+// Before the user is shown the view already knows where the feeding source is.
+TEST_F(MapViews, UserLocationHoldsTheFeedingSourcesFixBeforeTheUserIsShown) {
+    auto simulated = std::make_shared<ZVSimulatedLocationManager>(MeridianRoute::at(3), 13.4, 29.0);
+    source->setLocation(std::make_shared<CLLocation>(MeridianRoute::at(1).latitude,
+                                                     MeridianRoute::at(1).longitude));
+    struct Case {
+        const char* what;
+        std::shared_ptr<ZVLocationManager> active;
+        bool simulator;
+        std::optional<CLLocationCoordinate2D> held;
+    };
+    const std::vector<Case> cases = {
+        {"styled view, device source", source, false, MeridianRoute::at(1)},
+        {"simulator view, simulated source", simulated, true, MeridianRoute::at(3)},
+        {"simulator view, device source", source, true, std::nullopt},
+        {"styled view, no source", nullptr, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelvanoKit::setLocationManager(c.active);
+        std::shared_ptr<ZVStyledMapView> view =
+            c.simulator ? ZVDrivingSimulatorMapView::create({0, 0, 200, 200})
+                        : ZVStyledMapView::create({0, 0, 200, 200});
+        ASSERT_NE(view->userLocation(), nullptr);
+        const auto& fix = view->userLocation()->location();
+        ASSERT_EQ(fix != nullptr, c.held.has_value());
+        if (c.held) {
+            EXPECT_EQ(fix->coordinate(), *c.held);
+        }
+        view->setShowsUserLocation(true);
+        const auto& shown = view->userLocation()->location();
+        EXPECT_EQ(shown != nullptr, c.held.has_value()) << "the shown marker starts there";
+        view->setShowsUserLocation(false);
+    }
+    source->setLocation(std::make_shared<CLLocation>(MeridianRoute::at(2).latitude,
+                                                     MeridianRoute::at(2).longitude));
+    ZelvanoKit::setLocationManager(source);
+    auto view = ZVStyledMapView::create({0, 0, 200, 200});
+    EXPECT_EQ(view->userLocation()->location()->coordinate(), MeridianRoute::at(2))
+        << "always the latest fix";
+}
+
+TEST_F(MapViews, StartsAtStreetLevelUnlessTheStyleSaysOtherwise) {
+    struct Case {
+        const char* what;
+        std::string path;
+        double zoom;
+    };
+    server.respond("GET", "/zoomed-style.json",
+                   LoopbackReply::json(R"({"version": 8, "zoom": 12})"));
+    const std::vector<Case> cases = {
+        {"style without a camera", "/map-style.json", ZVStyledMapView::defaultZoomLevel},
+        {"style that cannot be fetched", "/missing-style.json", ZVStyledMapView::defaultZoomLevel},
+        {"style with its own zoom", "/zoomed-style.json", 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto view =
+            ZVStyledMapView::create({0, 0, 200, 200}, URL::parse(server.baseURL() + c.path));
+        ASSERT_TRUE(pumpMainLoopUntil(
+            [&] { return view->style().isObject() || view->styleLoadError().has_value(); }));
+        EXPECT_DOUBLE_EQ(view->zoomLevel(), c.zoom);
+        EXPECT_GE(view->zoomLevel(), 12) << "never the whole world";
+    }
+}
+
 }  // namespace

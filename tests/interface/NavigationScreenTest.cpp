@@ -273,26 +273,47 @@ TEST_F(Screen, ReroutingLaysItsPanelOverTheFirstAndAsksForARouteFromTheFix) {
     EXPECT_EQ(rerouting->view()->superview(), nullptr);
 }
 
-TEST_F(Screen, ReroutingWithoutDestinationOrFixSendsNothing) {
+// A session begun from a host route without a destination reroutes to the route's end; without a
+// fix there is nothing to start from.
+TEST_F(Screen, ReroutingGoesToTheDestinationOrElseTheEndOfTheRoute) {
     struct Case {
-        bool destination;
+        const char* what;
+        std::optional<CLLocationCoordinate2D> destination;
         bool fix;
+        std::optional<CLLocationCoordinate2D> requestedEnd;
     };
-    for (const Case& c : {Case{false, true}, Case{true, false}}) {
+    const std::vector<Case> cases = {
+        {"destination and fix", MeridianRoute::at(9), true, MeridianRoute::at(9)},
+        {"fix only", std::nullopt, true, MeridianRoute::at(4)},
+        {"destination only", MeridianRoute::at(9), false, std::nullopt},
+    };
+    answerRouteRequests(multiRouteBody({6}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.clearRequests();
         auto screen = makeScreen();
         screen->setRoute(MeridianRoute::route(5));
-        if (c.destination) {
-            screen->setDestination(kDestination);
-        }
-        source->setLocation(c.fix ? std::make_shared<CLLocation>(36.7, -119.8) : nullptr);
+        screen->setDestination(c.destination);
+        source->setLocation(c.fix ? std::make_shared<CLLocation>(MeridianRoute::at(0.5).latitude,
+                                                                 MeridianRoute::at(0.5).longitude)
+                                  : nullptr);
         pushInNavigationController(screen);
         post(ZVRouteTelemetryReroutingNotification);
         EXPECT_EQ(childPanels<ZVReroutingViewController>(*screen), 1u);
-        drainMainLoop();
-        EXPECT_TRUE(server.requestsTo(kLoginPath).empty());
         press(*topPanelOf(*screen), 0);  // try again
-        drainMainLoop();
-        EXPECT_TRUE(server.requestsTo(kLoginPath).empty());
+        if (!c.requestedEnd) {
+            drainMainLoop();
+            EXPECT_TRUE(server.requestsTo(kLoginPath).empty());
+            continue;
+        }
+        settleRouteRequests(2);
+        const auto requests = server.requestsTo("/v5/route");
+        ASSERT_EQ(requests.size(), 2u) << "the notification's request and the button's";
+        for (const auto& request : requests) {
+            EXPECT_EQ(request.param("coords"), ZVMultiRouteRequest::coordinateText(
+                                                   {MeridianRoute::at(0.5), *c.requestedEnd}));
+        }
+        EXPECT_EQ(screen->route()->points().size(), 6u) << "the rerouting panel can leave";
     }
 }
 
@@ -579,6 +600,270 @@ TEST_F(Screen, ResumeButtonAppearsWhenTheMapStopsFollowingAndRecentres) {
         source->report(MeridianRoute::at(1));
         EXPECT_TRUE(screen->resumeNavigationButton()->isHidden());
     }
+}
+
+// A screen that has left never writes the telemetry of the screen after it: neither a route answer
+// that comes in late nor its own release.
+TEST_F(Screen, ALeftScreenLeavesTheNextScreensTelemetryAlone) {
+    struct Exit {
+        const char* what;
+        std::function<void(std::shared_ptr<ZVViewController>&)> leave;
+    };
+    const std::vector<Exit> exits = {
+        {"cancelled from its panel",
+         [](std::shared_ptr<ZVViewController>& screen) { press(*topPanelOf(*screen), 1); }},
+        {"popped by the host",
+         [this](std::shared_ptr<ZVViewController>&) {
+             navigation->popViewControllerAnimated(false);
+         }},
+        {"popped and dropped by the host",
+         [this](std::shared_ptr<ZVViewController>& screen) {
+             navigation->popViewControllerAnimated(false);
+             screen.reset();
+         }},
+    };
+    for (const auto& exit : exits) {
+        SCOPED_TRACE(exit.what);
+        server.clearRequests();
+        server.respond("GET", "/v5/route", LoopbackReply::json(multiRouteBody({4})).withDelay(0.3));
+        auto first = makeScreen();
+        first->setOrigin(kOrigin);
+        first->setDestination(kDestination);
+        pushInNavigationController(first);
+        ASSERT_TRUE(pumpMainLoopUntil([this] { return !server.requestsTo("/v5/route").empty(); }));
+        exit.leave(first);
+        clock->advance(0.5);
+
+        auto second = makeScreen();
+        second->setRoute(MeridianRoute::route(5));
+        navigation->pushViewController(second, false);
+        clock->advance(0.1);
+        const auto own = ZelvanoKit::currentRouteTelemetry();
+        ASSERT_NE(own, nullptr);
+        settleRouteRequests(1);
+        EXPECT_EQ(ZelvanoKit::currentRouteTelemetry(), own) << "the late answer was dropped";
+        first.reset();
+        clock->advance(0.5);
+        EXPECT_EQ(ZelvanoKit::currentRouteTelemetry(), own) << "the release cleared nothing";
+        EXPECT_EQ(own->route(), second->route());
+    }
+}
+
+// Answers are installed only for the newest request, whatever order they come back in.
+TEST_F(Screen, OnlyTheNewestRequestsAnswerIsInstalled) {
+    const CLLocationCoordinate2D firstFix = MeridianRoute::at(0.5);
+    const CLLocationCoordinate2D secondFix = MeridianRoute::at(1.5);
+    struct Case {
+        const char* what;
+        bool fromOrigin;
+    };
+    for (const Case& c : {Case{"the load-time request", true}, Case{"an older reroute", false}}) {
+        SCOPED_TRACE(c.what);
+        server.clearRequests();
+        const auto slowStart = c.fromOrigin ? kOrigin : firstFix;
+        // The slow request answers with a 4-point route, every other one at once with 6 points.
+        server.handle("GET", "/v5/route", [slowStart](const LoopbackRequest& request) {
+            const bool slow = request.param("coords").value_or("").rfind(
+                                  ZVMultiRouteRequest::coordinateText({slowStart}), 0) == 0;
+            return slow ? LoopbackReply::json(multiRouteBody({4})).withDelay(0.3)
+                        : LoopbackReply::json(multiRouteBody({6}));
+        });
+        auto screen = makeScreen();
+        screen->setDestination(kDestination);
+        if (c.fromOrigin) {
+            screen->setOrigin(kOrigin);
+        } else {
+            screen->setRoute(MeridianRoute::route(5));
+        }
+        pushInNavigationController(screen);
+        if (!c.fromOrigin) {
+            source->setLocation(
+                std::make_shared<CLLocation>(firstFix.latitude, firstFix.longitude));
+            post(ZVRouteTelemetryReroutingNotification);
+        }
+        ASSERT_TRUE(pumpMainLoopUntil([this] { return !server.requestsTo("/v5/route").empty(); }));
+        source->setLocation(std::make_shared<CLLocation>(secondFix.latitude, secondFix.longitude));
+        post(ZVRouteTelemetryReroutingNotification);
+        settleRouteRequests(2);
+        ASSERT_EQ(server.requestsTo("/v5/route").size(), 2u);
+        ASSERT_NE(screen->route(), nullptr);
+        EXPECT_EQ(screen->route()->points().size(), 6u);
+        EXPECT_EQ(ZelvanoKit::currentRouteTelemetry()->route(), screen->route());
+    }
+}
+
+// A shown panel holds itself; whatever way the session ends, no panel outlives it.
+TEST_F(Screen, NoPanelOutlivesTheSession) {
+    struct Ending {
+        const char* what;
+        std::function<void(std::shared_ptr<ZVViewController>&)> end;
+    };
+    const std::vector<Ending> endings = {
+        {"stopped from the cancel panel",
+         [](std::shared_ptr<ZVViewController>& screen) {
+             press(*cancelPanelIn(*screen->view()), 1);
+         }},
+        {"dropped by the host with the panels up",
+         [this](std::shared_ptr<ZVViewController>&) {
+             navigation->popViewControllerAnimated(false);
+         }},
+    };
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.what);
+        auto screen = makeScreen();
+        screen->setRoute(MeridianRoute::route(5));
+        pushInNavigationController(screen);
+        post(ZVRouteTelemetryReroutingNotification);
+        screen->routeProgress()->sendActionsForControlEvents(UIControlEventPrimaryActionTriggered);
+        std::vector<std::weak_ptr<UIViewController>> panels;
+        std::vector<std::weak_ptr<UIView>> panelViews;
+        for (const auto& child : screen->childViewControllers()) {
+            panels.push_back(child);
+            panelViews.push_back(child->view());
+        }
+        auto cancel = cancelPanelIn(*screen->view());
+        ASSERT_NE(cancel, nullptr);
+        panels.push_back(cancel);
+        panelViews.push_back(cancel->view());
+        cancel.reset();
+        ASSERT_EQ(panels.size(), 3u);
+
+        ending.end(screen);
+        screen.reset();
+        clock->advance(1, 0.05);
+        for (std::size_t index = 0; index < panels.size(); ++index) {
+            EXPECT_TRUE(panels[index].expired()) << "panel " << index;
+            EXPECT_TRUE(panelViews[index].expired()) << "view of panel " << index;
+        }
+    }
+}
+
+// The cancel flow pauses the kit-wide source; a screen that goes away meanwhile lets it run again.
+TEST_F(Screen, LeavingWhileThePanelPausesTheFixesStartsTheSourceAgain) {
+    struct Exit {
+        const char* what;
+        bool presented;
+        std::function<void()> leave;
+    };
+    const std::vector<Exit> exits = {
+        {"the host pops it", false, [this] { navigation->popViewControllerAnimated(true); }},
+        {"the host dismisses it", true, [this] { hostRoot->dismissViewControllerAnimated(true); }},
+    };
+    for (const auto& exit : exits) {
+        SCOPED_TRACE(exit.what);
+        source->starts = 0;
+        source->stops = 0;
+        auto screen = makeScreen();
+        screen->setRoute(MeridianRoute::route(5));
+        exit.presented ? present(screen) : pushInNavigationController(screen);
+        screen->routeProgress()->sendActionsForControlEvents(UIControlEventPrimaryActionTriggered);
+        ASSERT_EQ(source->stops, 1);
+        std::weak_ptr<ZVCancelConfirmationViewController> cancel = cancelPanelIn(*screen->view());
+        exit.leave();
+        clock->advance(0.5, 0.05);
+        EXPECT_EQ(source->starts, 1) << "running again once the screen has left";
+        screen.reset();
+        clock->advance(1, 0.05);
+        EXPECT_TRUE(cancel.expired()) << "hidden when the screen left";
+        EXPECT_EQ(source->starts, 1) << "started once";
+    }
+
+    // Released while the panel is up, without having left first.
+    source->starts = 0;
+    auto screen = makeScreen();
+    screen->setRoute(MeridianRoute::route(5));
+    screen->loadViewIfNeeded();
+    screen->routeProgress()->sendActionsForControlEvents(UIControlEventPrimaryActionTriggered);
+    screen.reset();
+    EXPECT_EQ(source->starts, 1);
+}
+
+TEST_F(Screen, LeavesFromWhereverTheHostShowsIt) {
+    struct Host {
+        const char* what;
+        std::function<void(const std::shared_ptr<ZVViewController>&)> show;
+        std::function<void()> expectGone;
+    };
+    const std::vector<Host> hosts = {
+        {"root of a presented navigation controller",
+         [this](const std::shared_ptr<ZVViewController>& screen) {
+             hostRoot = std::make_shared<UIViewController>();
+             window = std::make_shared<UIWindow>(CGRect{0, 0, 320, 568});
+             window->setRootViewController(hostRoot);
+             window->makeKeyAndVisible();
+             navigation = std::make_shared<UINavigationController>(screen);
+             hostRoot->presentViewController(navigation, false);
+             clock->advance(0.1);
+         },
+         [this] { EXPECT_EQ(hostRoot->presentedViewController(), nullptr); }},
+        {"below another controller",
+         [this](const std::shared_ptr<ZVViewController>& screen) {
+             pushInNavigationController(screen);
+             navigation->pushViewController(std::make_shared<UIViewController>(), false);
+             clock->advance(0.1);
+         },
+         [this] {
+             EXPECT_EQ(navigation->viewControllers(),
+                       std::vector<std::shared_ptr<UIViewController>>{hostRoot});
+         }},
+    };
+    for (const auto& host : hosts) {
+        SCOPED_TRACE(host.what);
+        auto screen = makeScreen();
+        screen->setRoute(MeridianRoute::route(5));
+        host.show(screen);
+        screen->dismissView();
+        clock->advance(0.5);
+        host.expectGone();
+        EXPECT_EQ(screen->view()->window(), nullptr);
+        std::weak_ptr<ZVViewController> released = screen;
+        screen.reset();
+        window.reset();
+        navigation.reset();
+        clock->advance(0.5);
+        EXPECT_TRUE(released.expired());
+    }
+}
+
+// With the source's fix at hand when the screen loads, the map starts on it at street level.
+TEST_F(Screen, StartsCentredOnTheFixAtZoomSixteen) {
+    const auto fix = MeridianRoute::at(2);
+    source->setLocation(std::make_shared<CLLocation>(fix.latitude, fix.longitude));
+    auto screen = makeScreen();
+    screen->setRoute(MeridianRoute::route(5));
+    screen->loadViewIfNeeded();
+    clock->advance(0.5);
+    EXPECT_DOUBLE_EQ(screen->mapview()->zoomLevel(), 16);
+    EXPECT_NEAR(screen->mapview()->centerCoordinate().latitude, fix.latitude, 1e-9);
+    EXPECT_NEAR(screen->mapview()->centerCoordinate().longitude, fix.longitude, 1e-9);
+    EXPECT_EQ(screen->mapview()->userTrackingMode(), MapUserTrackingMode::followWithCourse);
+}
+
+// A nib that cannot show its panel must not block the next panel of its kind.
+TEST_F(Screen, ARefusedPanelIsNoChild) {
+    const auto kitFolder = std::filesystem::path(Bundle::kit().resourcePath());
+    const auto broken = std::filesystem::temp_directory_path() / "zv-broken-panels";
+    std::filesystem::remove_all(broken);
+    std::filesystem::copy(kitFolder, broken, std::filesystem::copy_options::recursive);
+    {
+        std::ifstream in(kitFolder / "ZVProceedToRouteViewController.nib");
+        std::string nib((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string card = R"("outlets": ["contentView"])";
+        ASSERT_NE(nib.find(card), std::string::npos);
+        nib.replace(nib.find(card), card.size(), R"("outlets": [])");
+        std::ofstream(broken / "ZVProceedToRouteViewController.nib") << nib;
+    }
+    Bundle::setKitResourceDirectory(broken.string());
+    auto screen = makeScreen();
+    screen->setRoute(MeridianRoute::route(5));
+    pushInNavigationController(screen);
+    EXPECT_EQ(childPanels<ZVProceedToRouteViewController>(*screen), 0u);
+
+    Bundle::setKitResourceDirectory(kitFolder.string());
+    std::filesystem::remove_all(broken);
+    post(ZVRouteTelemetryProceedingToRouteNotification);
+    EXPECT_EQ(childPanels<ZVProceedToRouteViewController>(*screen), 1u);
+    EXPECT_EQ(screen->view()->subviews().back(), topPanelOf(*screen)->view());
 }
 
 }  // namespace

@@ -59,6 +59,19 @@ public:
 class OverlayPanels : public testing::Test {
 protected:
     void SetUp() override { KitArtwork::useKitFonts(); }
+    // A shown panel holds itself until it is hidden: the panels a test left up go now.
+    void TearDown() override {
+        const auto subviews = screen->subviews();
+        for (const auto& subview : subviews) {
+            if (auto* owner = subview->viewController()) {
+                if (auto panel = std::dynamic_pointer_cast<ZVOverlayViewController>(
+                        owner->weak_from_this().lock())) {
+                    panel->hide();
+                }
+            }
+        }
+        clock.advance(1, 0.05);
+    }
 
     ScopedManualClock clock;
     std::shared_ptr<UIView> screen = std::make_shared<UIView>(CGRect{0, 0, 320, 568});

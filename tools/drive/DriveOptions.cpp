@@ -100,6 +100,14 @@ const std::map<std::string, ValueReader>& valueReaders() {
          }},
         {"--timeout",
          positiveNumberInto(&DriveOptions::timeout, "--timeout needs seconds above 0")},
+        {"--frames",
+         [](const std::string& value, DriveOptions& options) -> std::optional<std::string> {
+             if (value.empty()) {
+                 return "--frames needs a folder";
+             }
+             options.framesDirectory = value;
+             return std::nullopt;
+         }},
     };
     return readers;
 }
@@ -134,6 +142,10 @@ DriveCommandLine DriveCommandLine::parse(const std::vector<std::string>& argumen
             options.followDevice = true;
             continue;
         }
+        if (option == "--window") {
+            options.window = true;
+            continue;
+        }
         auto reader = valueReaders().find(option);
         if (reader == valueReaders().end()) {
             result.problem = "unknown option " + option;
@@ -158,16 +170,18 @@ DriveCommandLine DriveCommandLine::parse(const std::vector<std::string>& argumen
 
 std::string DriveCommandLine::usage() {
     const auto defaults = DriveOptions::defaults();
-    char text[2048];
+    char text[4096];
     std::snprintf(
         text, sizeof text,
         "usage: zelvano-drive [--from LAT,LON] [--to LAT,LON] [--speed M/S]\n"
         "                     [--access-token TOKEN] [--backend URL] [--timeout S] [--device]\n"
+        "                     [--frames DIR] [--window]\n"
         "\n"
-        "Drives one navigation session with the kit: requests a route from --from to --to,\n"
-        "follows it with a simulated vehicle at --speed, speaks its prompts, reroutes when the\n"
-        "vehicle leaves the route, and exits 0 on arrival (3: services unreachable, 4: no route,\n"
-        "5: timed out, 2: bad arguments).\n"
+        "Drives one navigation session with the kit's navigation screen: the screen requests a\n"
+        "route from --from to --to, follows it with a simulated vehicle at --speed, speaks its\n"
+        "prompts, reroutes when the vehicle leaves the route, and shows the arrived panel; the\n"
+        "drive exits 0 on arrival (3: services unreachable, 4: no route, 5: timed out, 6: the\n"
+        "driver ended the session first, 2: bad arguments).\n"
         "\n"
         "  --from LAT,LON        start (default %.6f,%.6f)\n"
         "  --to LAT,LON          destination (default 350 m east and 100 m north of --from,\n"
@@ -181,6 +195,11 @@ std::string DriveCommandLine::usage() {
         "  --timeout S           give up after S seconds (default %.0f)\n"
         "  --device              follow the device's position from gpsd (ZELVANO_GPSD_HOST,\n"
         "                        ZELVANO_GPSD_PORT) instead of the simulated vehicle\n"
+        "  --frames DIR          write the screen as PNG frames into DIR, once a second and at\n"
+        "                        every panel change\n"
+        "  --window              show the screen in a window: a click taps, a drag pans the map;\n"
+        "                        after arrival the drive waits for End Navigation or the window\n"
+        "                        to close\n"
         "\n"
         "Without --backend the sandbox lays its street grid around --from.\n",
         defaults.from.latitude, defaults.from.longitude, defaults.to.latitude,

@@ -22,6 +22,10 @@ struct DriveOptions {
     double timeout = 120.0;
     // Follow the device's position from gpsd instead of the simulated vehicle.
     bool followDevice = false;
+    // Where to write the screen's frames as PNG files; none: no frames.
+    std::optional<std::string> framesDirectory;
+    // Show the screen in a window on the desktop, where the driver can click and drag.
+    bool window = false;
 
     // A drive of 450 m with two turns, from the sandbox's origin intersection.
     static DriveOptions defaults();

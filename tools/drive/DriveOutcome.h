@@ -6,4 +6,6 @@ enum class DriveOutcome {
     servicesUnreachable = 3,
     noRoute = 4,
     timedOut = 5,
+    // The driver stopped the session, or closed the window, before arrival.
+    endedByDriver = 6,
 };

@@ -10,8 +10,10 @@
 #include "core/ZelvanoKit.h"
 #include "guidance/ZVLocationManager.h"
 #include "guidance/ZVRouteTelemetry.h"
-#include "guidance/ZVSimulatedLocationManager.h"
 #include "guidance/ZVVoiceSynthesis.h"
+#include "interface/ZVArrivedViewController.h"
+#include "interface/ZVButton.h"
+#include "interface/ZVViewController.h"
 #include "platform/avfoundation/AVAudioPlayer.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/JSONValue.h"
@@ -20,12 +22,27 @@
 #include "platform/foundation/Timer.h"
 #include "routing/ZVMultiRouteRequest.h"
 #include "routing/ZVNavigation.h"
+#include "tools/drive/DriveFrames.h"
+#include "tools/drive/DriveHost.h"
 #include "tools/drive/DrivePromptSpeaker.h"
+#include "tools/drive/DriveWindow.h"
 
 namespace {
 
 // The turn banner's rounding of distances in feet.
 constexpr double kFeetStep = 25.0;
+// Runs the main loop until the condition holds or the time is up. The loop's own time-out is
+// not enough: while the display pass has frames due all the time, it never runs out of work.
+bool runFor(const std::function<bool()>& condition, RunLoop::Seconds limit) {
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit);
+    RunLoop::main().runUntil([&] { return condition() || std::chrono::steady_clock::now() >= end; },
+                             limit);
+    return condition();
+}
+
+// A driver in front of the window may look at the arrived panel as long as they like.
+constexpr double kDriverPatience = 24 * 3600.0;
 // Enough of a service's error text to tell what went wrong.
 constexpr std::size_t kLongestErrorText = 300;
 
@@ -130,14 +147,16 @@ DriveSession::DriveSession(DriveOptions options, std::optional<std::string> acce
       onEvent_(std::move(onEvent)) {}
 
 DriveSession::~DriveSession() {
-    stopObserving();
+    for (auto token : observations_) {
+        NotificationCenter::defaultCenter().removeObserver(token);
+    }
 }
 
 DriveOutcome DriveSession::run() {
     startTime_ = std::chrono::steady_clock::now();
     start();
-    const bool ended = RunLoop::main().runUntil([this] { return outcome_.has_value(); },
-                                                RunLoop::Seconds(options_.timeout));
+    const bool ended =
+        runFor([this] { return sessionIsOver(); }, RunLoop::Seconds(options_.timeout));
     if (!ended) {
         char limit[32];
         std::snprintf(limit, sizeof limit, "%.0f", options_.timeout);
@@ -146,6 +165,7 @@ DriveOutcome DriveSession::run() {
     }
     if (*outcome_ == DriveOutcome::concluded) {
         waitForSpeaker();
+        endSession();
     }
     tearDown();
     return *outcome_;
@@ -160,6 +180,7 @@ void DriveSession::start() {
         accessToken_, options_.followDevice ? std::nullopt
                                             : std::optional<CLLocationCoordinate2D>(options_.from));
     reportSetup();
+    observeTheKit();
     std::weak_ptr<DriveSession> weakSelf = weak_from_this();
     progressTimer_ = Timer::scheduledTimer(progressInterval, true, [weakSelf](Timer&) {
         if (auto self = weakSelf.lock()) {
@@ -199,6 +220,29 @@ void DriveSession::reportSetup() {
     }
 }
 
+// The screen runs the session; the drive only listens to what the kit announces.
+void DriveSession::observeTheKit() {
+    std::weak_ptr<DriveSession> weakSelf = weak_from_this();
+    auto& center = NotificationCenter::defaultCenter();
+    observations_.push_back(center.addObserver(ZVRouteTelemetryInitializedNotification, nullptr,
+                                               [weakSelf](const Notification& posted) {
+                                                   if (auto self = weakSelf.lock()) {
+                                                       self->routeInstalled(posted);
+                                                   }
+                                               }));
+    for (const auto* name :
+         {&ZVRouteTelemetryStartedNotification, &ZVRouteTelemetryOffRouteNotification,
+          &ZVRouteTelemetryProceedingToRouteNotification, &ZVRouteTelemetryReroutingNotification,
+          &ZVRouteTelemetryConcludedNotification}) {
+        observations_.push_back(
+            center.addObserver(*name, nullptr, [weakSelf](const Notification& posted) {
+                if (auto self = weakSelf.lock()) {
+                    self->statusChanged(posted);
+                }
+            }));
+    }
+}
+
 void DriveSession::configurationLoaded(const std::shared_ptr<ZVConfigurationResponse>& response) {
     if (outcome_) {
         return;
@@ -210,32 +254,29 @@ void DriveSession::configurationLoaded(const std::shared_ptr<ZVConfigurationResp
                                                             : std::string("no answer")));
         return;
     }
-    requestRoute(options_.from);
+    checkTrip();
 }
 
-void DriveSession::requestRoute(CLLocationCoordinate2D origin) {
-    // A route still waiting for its prompts is outdated by the new request.
-    pendingRoute_.reset();
-    ++preloadGeneration_;
-    phase_ = "waiting for a route";
-    report(DriveEventKind::route, "requesting " + text(origin) + " to " + text(options_.to));
+// A host asks whether the trip has a route before it offers guidance, and says why not.
+void DriveSession::checkTrip() {
+    phase_ = "checking the trip";
     auto request = std::make_shared<ZVMultiRouteRequest>(
-        std::vector<CLLocationCoordinate2D>{origin, options_.to});
+        std::vector<CLLocationCoordinate2D>{options_.from, options_.to});
     std::weak_ptr<DriveSession> weakSelf = weak_from_this();
     ZVNavigation::route(request, [weakSelf](std::shared_ptr<ZVMultiRouteResponse> response) {
         if (auto self = weakSelf.lock()) {
-            self->routeAnswered(response);
+            self->tripAnswered(response);
         }
     });
 }
 
-void DriveSession::routeAnswered(const std::shared_ptr<ZVMultiRouteResponse>& response) {
+void DriveSession::tripAnswered(const std::shared_ptr<ZVMultiRouteResponse>& response) {
     if (outcome_) {
         return;
     }
     const auto multiRoute = response ? response->multiRoute() : nullptr;
     if (multiRoute && !multiRoute->routeSegments().empty()) {
-        routeReceived(multiRoute->routeSegments().front());
+        preloadSpeech(multiRoute->routeSegments().front());
         return;
     }
     const auto error = response ? response->error() : std::nullopt;
@@ -252,122 +293,130 @@ void DriveSession::routeAnswered(const std::shared_ptr<ZVMultiRouteResponse>& re
     }
 }
 
-void DriveSession::routeReceived(std::shared_ptr<ZVRoute> route) {
-    report(DriveEventKind::route, "received: " + summary(*route));
-    preloadPrompts(std::move(route));
-}
-
-void DriveSession::preloadPrompts(std::shared_ptr<ZVRoute> route) {
-    const auto texts = promptTexts(*route);
-    if (texts.empty() || !ZVVoiceSynthesis::enabled()) {
-        install(std::move(route));
+// The trip's prompts and the screen's own texts, into the audio cache before the screen starts.
+void DriveSession::preloadSpeech(const std::shared_ptr<ZVRoute>& route) {
+    auto texts = promptTexts(*route);
+    for (const auto* speech : {&proceedToRouteSpeech, &commencementSpeech, &arrivalSpeech}) {
+        texts.push_back(*speech);
+    }
+    if (!ZVVoiceSynthesis::enabled()) {
+        presentScreen();
         return;
     }
     phase_ = "waiting for the route's prompts";
-    const auto generation = ++preloadGeneration_;
-    pendingRoute_ = std::move(route);
+    preloading_ = true;
     preloadsOutstanding_ = texts.size();
     preloadsFailed_ = 0;
     std::weak_ptr<DriveSession> weakSelf = weak_from_this();
-    preloadTimer_ = Timer::scheduledTimer(preloadPatience, false, [weakSelf, generation](Timer&) {
+    preloadTimer_ = Timer::scheduledTimer(preloadPatience, false, [weakSelf](Timer&) {
         if (auto self = weakSelf.lock()) {
-            self->preloadEnded(generation);
+            self->preloadEnded();
         }
     });
     for (const auto& prompt : texts) {
         // Preloads report on the speaker's workers, or at once when the audio is cached.
-        ZVVoiceSynthesis::shared()->preload(
-            prompt, [weakSelf, generation](ZVVoiceSynthesisResponseCode code) {
-                const bool cached = code == ZVVoiceSynthesisResponseCode::preloaded ||
-                                    code == ZVVoiceSynthesisResponseCode::alreadyPreloaded;
-                if (auto self = weakSelf.lock()) {
-                    self->onMainThread([generation, cached](DriveSession& session) {
-                        session.promptPreloaded(generation, cached);
-                    });
-                }
-            });
+        ZVVoiceSynthesis::shared()->preload(prompt, [weakSelf](ZVVoiceSynthesisResponseCode code) {
+            const bool cached = code == ZVVoiceSynthesisResponseCode::preloaded ||
+                                code == ZVVoiceSynthesisResponseCode::alreadyPreloaded;
+            if (auto self = weakSelf.lock()) {
+                self->onMainThread(
+                    [cached](DriveSession& session) { session.promptPreloaded(cached); });
+            }
+        });
     }
 }
 
-void DriveSession::promptPreloaded(std::uint64_t generation, bool cached) {
-    if (generation != preloadGeneration_ || !pendingRoute_) {
+void DriveSession::promptPreloaded(bool cached) {
+    if (!preloading_) {
         return;
     }
     preloadsFailed_ += cached ? 0 : 1;
     if (--preloadsOutstanding_ == 0) {
-        preloadEnded(generation);
+        preloadEnded();
     }
 }
 
-void DriveSession::preloadEnded(std::uint64_t generation) {
-    if (generation != preloadGeneration_ || !pendingRoute_ || outcome_) {
+void DriveSession::preloadEnded() {
+    if (!preloading_ || outcome_) {
         return;
     }
+    preloading_ = false;
     preloadTimer_->invalidate();
     if (preloadsFailed_ > 0 || preloadsOutstanding_ > 0) {
         report(DriveEventKind::route,
                std::to_string(preloadsFailed_ + preloadsOutstanding_) +
                    " prompts are not in the audio cache; they are fetched when spoken");
     }
-    install(std::move(pendingRoute_));
+    presentScreen();
 }
 
-void DriveSession::install(std::shared_ptr<ZVRoute> route) {
-    auto telemetry = ZVRouteTelemetry::create(route);
-    observe(telemetry);
-    ZelvanoKit::setCurrentRouteTelemetry(telemetry);
-    if (auto simulated =
-            std::dynamic_pointer_cast<ZVSimulatedLocationManager>(ZelvanoKit::locationManager())) {
-        simulated->setMakeWrongTurn(false);
+void DriveSession::presentScreen() {
+    host_ = std::make_shared<DriveHost>();
+    auto screen = host_->makeScreen();
+    if (!screen) {
+        finish(DriveOutcome::servicesUnreachable, "the drive's interface file cannot be read");
+        return;
     }
+    screen->setOrigin(options_.from);
+    screen->setDestination(options_.to);
+    screen->setProceedToRouteSpeech(proceedToRouteSpeech);
+    screen->setCommencementSpeech(commencementSpeech);
+    screen->setArrivalSpeech(arrivalSpeech);
+    screen->setDestinationAddress(text(options_.to));
+    screen->setShowMakeWrongTurnButton(true);
+    phase_ = "waiting for a route";
+    report(DriveEventKind::route, "requesting " + text(options_.from) + " to " + text(options_.to));
+    host_->push(std::move(screen));
+    openDisplays();
+}
+
+void DriveSession::openDisplays() {
+    if (options_.framesDirectory) {
+        frames_ = DriveFrames::start(*options_.framesDirectory, host_);
+    }
+    if (options_.window) {
+        std::string problem;
+        window_ = DriveWindow::open(host_, problem);
+        if (!window_) {
+            report(DriveEventKind::setup, problem + "; the drive goes on without it");
+        }
+    }
+}
+
+void DriveSession::routeInstalled(const Notification& notification) {
+    const auto telemetry = ZVRouteTelemetry::postedBy(notification);
+    if (outcome_ || !telemetry || !telemetry->route()) {
+        return;
+    }
+    const auto& route = telemetry->route();
+    report(DriveEventKind::route, "received: " + summary(*route));
     report(DriveEventKind::route, "following route " + route->id());
-    routes_.push_back(std::move(route));
+    routes_.push_back(route);
     phase_ = "following the route";
 }
 
-void DriveSession::observe(const std::shared_ptr<ZVRouteTelemetry>& telemetry) {
-    stopObserving();
-    std::weak_ptr<DriveSession> weakSelf = weak_from_this();
-    auto& center = NotificationCenter::defaultCenter();
-    for (const auto* name :
-         {&ZVRouteTelemetryStartedNotification, &ZVRouteTelemetryOffRouteNotification,
-          &ZVRouteTelemetryProceedingToRouteNotification, &ZVRouteTelemetryReroutingNotification,
-          &ZVRouteTelemetryConcludedNotification}) {
-        observations_.push_back(
-            center.addObserver(*name, telemetry.get(), [weakSelf](const Notification& posted) {
-                if (auto self = weakSelf.lock()) {
-                    self->statusChanged(posted);
-                }
-            }));
-    }
-}
-
-void DriveSession::stopObserving() {
-    for (auto token : observations_) {
-        NotificationCenter::defaultCenter().removeObserver(token);
-    }
-    observations_.clear();
-}
-
 void DriveSession::statusChanged(const Notification& notification) {
-    if (outcome_) {
+    const auto telemetry = ZVRouteTelemetry::postedBy(notification);
+    if (outcome_ || !telemetry || telemetry != ZelvanoKit::currentRouteTelemetry()) {
         return;
     }
     report(DriveEventKind::status, statusText(notification.name));
     if (notification.name == ZVRouteTelemetryReroutingNotification) {
-        reroute();
+        rerouting();
     } else if (notification.name == ZVRouteTelemetryConcludedNotification) {
         arrive();
     }
 }
 
-void DriveSession::reroute() {
+// The screen asks for the new route from the fix the source holds now.
+void DriveSession::rerouting() {
     ++reroutes_;
     const auto location = ZelvanoKit::currentLocation();
     const auto origin = location ? location->coordinate() : options_.from;
     report(DriveEventKind::reroute,
            "left the route; new route " + std::to_string(reroutes_) + " from " + text(origin));
-    requestRoute(origin);
+    report(DriveEventKind::route, "requesting " + text(origin) + " to " + text(options_.to));
+    phase_ = "waiting for a route";
 }
 
 void DriveSession::arrive() {
@@ -422,14 +471,51 @@ void DriveSession::finish(DriveOutcome outcome, std::optional<std::string> failu
     }
 }
 
+bool DriveSession::sessionIsOver() {
+    if (!outcome_ && host_ && host_->screenHasLeft()) {
+        finish(DriveOutcome::endedByDriver, "the driver ended the session before arrival");
+    }
+    if (!outcome_ && window_ && window_->isClosed()) {
+        finish(DriveOutcome::endedByDriver, "the window was closed before arrival");
+    }
+    return outcome_.has_value();
+}
+
 void DriveSession::waitForSpeaker() const {
     const auto speaker = ZVVoiceSynthesis::shared();
-    RunLoop::main().runUntil(
+    runFor(
         [speaker] {
             return speaker->speakingState() == ZVVoiceSynthesisSpeakingState::notSpeaking &&
                    speaker->queue().empty();
         },
         RunLoop::Seconds(speechPatience));
+}
+
+// In a window the driver ends the session; otherwise the drive presses End Navigation itself.
+void DriveSession::endSession() {
+    if (!host_) {
+        return;
+    }
+    if (window_) {
+        phase_ = "waiting for the driver";
+        runFor([this] { return host_->screenHasLeft() || window_->isClosed(); },
+               RunLoop::Seconds(kDriverPatience));
+        return;
+    }
+    // The driver reads the panel before pressing its button.
+    runFor([] { return false; }, RunLoop::Seconds(readingTime));
+    for (const auto& panel : host_->shownPanels()) {
+        auto arrived = std::dynamic_pointer_cast<ZVArrivedViewController>(panel);
+        if (!arrived) {
+            continue;
+        }
+        for (const auto& subview : arrived->contentView()->subviews()) {
+            if (std::dynamic_pointer_cast<ZVButton>(subview)) {
+                host_->tap(*subview);
+            }
+        }
+    }
+    runFor([this] { return host_->screenHasLeft(); }, RunLoop::Seconds(leavingPatience));
 }
 
 void DriveSession::tearDown() {
@@ -439,8 +525,18 @@ void DriveSession::tearDown() {
     if (preloadTimer_) {
         preloadTimer_->invalidate();
     }
-    pendingRoute_.reset();
-    stopObserving();
+    window_.reset();
+    if (frames_) {
+        framesWritten_ = frames_->written();
+    }
+    frames_.reset();
+    host_.reset();
+    // The panels' fades end, and with them the last holds on the screen.
+    runFor([] { return false; }, RunLoop::Seconds(ZVOverlayViewController::animationDuration * 2));
+    for (auto token : observations_) {
+        NotificationCenter::defaultCenter().removeObserver(token);
+    }
+    observations_.clear();
     ZelvanoKit::setCurrentRouteTelemetry(nullptr);
     if (const auto source = ZelvanoKit::locationManager()) {
         source->stop();

@@ -23,6 +23,13 @@ TEST(DriveCommandLineTest, ReadsEveryOptionAndKeepsTheDefaultsOfTheOthers) {
              EXPECT_FALSE(options.backend);
              EXPECT_FALSE(options.accessToken);
              EXPECT_FALSE(options.followDevice);
+             EXPECT_FALSE(options.framesDirectory);
+             EXPECT_FALSE(options.window);
+         }},
+        {{"--frames", "/tmp/drive frames", "--window"},
+         [](const DriveOptions& options) {
+             EXPECT_EQ(options.framesDirectory, "/tmp/drive frames");
+             EXPECT_TRUE(options.window);
          }},
         {{"--from", "37.5,-122.25", "--to", "-33.8688,151.2093"},
          [](const DriveOptions& options) {
@@ -73,6 +80,8 @@ TEST(DriveCommandLineTest, RefusesWhatItCannotUseSayingWhichOption) {
         {{"--access-token", ""}, "--access-token needs"},
         {{"--backend", "backend.example"}, "--backend needs"},
         {{"--backend", "ftp://backend.example"}, "--backend needs"},
+        {{"--frames", ""}, "--frames needs a folder"},
+        {{"--frames"}, "--frames needs a value"},
         {{"--fast"}, "unknown option --fast"},
     };
     for (const auto& [arguments, problem] : cases) {

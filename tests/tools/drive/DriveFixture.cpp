@@ -7,14 +7,27 @@
 #include "core/ZVBackendless.h"
 #include "core/ZVConfiguration.h"
 #include "core/ZelvanoKit.h"
+#include "guidance/ZVRouteTelemetry.h"
+#include "guidance/ZVSimulatedLocationManager.h"
+#include "interface/ZVArrivedViewController.h"
+#include "interface/ZVButton.h"
+#include "interface/ZVCancelConfirmationViewController.h"
+#include "interface/ZVRouteProgress.h"
+#include "interface/ZVStyledMapView.h"
+#include "interface/ZVViewController.h"
+#include "interface/ZVVisualTurnIndicator.h"
 #include "platform/avfoundation/AVAudioPlayer.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/uikit/UIButton.h"
 #include "tests/support/MainLoop.h"
+#include "tools/drive/DriveHost.h"
 
 namespace {
 
 const std::string kLogPath = "/v1/data/Connection";
+const std::string kMapStylePath = "/map-style.json";
 const std::string kSilentAudioSink = "fakesink sync=false";
 
 void resetKit() {
@@ -41,6 +54,9 @@ void DriveTest::SetUp() {
 }
 
 void DriveTest::TearDown() {
+    for (auto token : watches_) {
+        NotificationCenter::defaultCenter().removeObserver(token);
+    }
     // Let the last log records land here rather than in a later test's sandbox.
     if (services && services->sandbox()) {
         pumpMainLoopUntil([this] { return logRecords().size() >= loggableAddresses().size(); },
@@ -95,10 +111,73 @@ std::vector<nlohmann::json> DriveTest::logRecords() const {
 std::vector<std::string> DriveTest::loggableAddresses() const {
     std::vector<std::string> addresses;
     for (const auto& request : sandbox().requests()) {
-        if (request.path != kLogPath) {
+        // The map view's style is no service of the kit's: nothing logs it.
+        if (request.path != kLogPath && request.path != kMapStylePath) {
             addresses.push_back(sandbox().baseURL() + request.path +
                                 (request.query.empty() ? "" : "?" + request.query));
         }
     }
     return addresses;
+}
+
+void DriveTest::watchTheScreen() {
+    for (const auto* name :
+         {&ZVRouteTelemetryStartedNotification, &ZVRouteTelemetryConcludedNotification}) {
+        // After the screen's own observers have shown their panels.
+        watches_.push_back(NotificationCenter::defaultCenter().addObserver(
+            *name, nullptr, [this](const Notification&) {
+                RunLoop::main().post([this] { notePartsOfTheScreen(); });
+            }));
+    }
+}
+
+void DriveTest::notePartsOfTheScreen() {
+    const auto host = session ? session->host() : nullptr;
+    const auto screen = host ? host->screen() : nullptr;
+    if (!screen) {
+        return;
+    }
+    for (const std::shared_ptr<const void>& part :
+         {std::shared_ptr<const void>(screen), std::shared_ptr<const void>(screen->view()),
+          std::shared_ptr<const void>(screen->mapview()),
+          std::shared_ptr<const void>(screen->routeProgress()),
+          std::shared_ptr<const void>(screen->visualTurnIndicator())}) {
+        screenParts.push_back(part);
+    }
+    for (const auto& panel : host->shownPanels()) {
+        screenParts.push_back(std::shared_ptr<const void>(panel));
+        screenParts.push_back(std::shared_ptr<const void>(panel->view()));
+        arrivedPanelWasUp =
+            arrivedPanelWasUp || std::dynamic_pointer_cast<ZVArrivedViewController>(panel);
+    }
+}
+
+bool DriveTest::tapWrongTurnAid() const {
+    const auto screen = session->host()->screen();
+    for (const auto& subview : screen->view()->subviews()) {
+        auto button = std::dynamic_pointer_cast<UIButton>(subview);
+        if (button && button->titleForState(UIControlStateNormal) == "Make wrong turn") {
+            return session->host()->tap(*button);
+        }
+    }
+    return false;
+}
+
+bool DriveTest::tapCancelPanelButton(std::size_t index) const {
+    for (const auto& panel : session->host()->shownPanels()) {
+        if (!std::dynamic_pointer_cast<ZVCancelConfirmationViewController>(panel)) {
+            continue;
+        }
+        std::size_t seen = 0;
+        for (const auto& subview : panel->contentView()->subviews()) {
+            if (std::dynamic_pointer_cast<ZVButton>(subview) && seen++ == index) {
+                return session->host()->tap(*subview);
+            }
+        }
+    }
+    return false;
+}
+
+std::shared_ptr<ZVSimulatedLocationManager> DriveTest::simulatedVehicle() {
+    return std::dynamic_pointer_cast<ZVSimulatedLocationManager>(ZelvanoKit::locationManager());
 }
