@@ -28,6 +28,7 @@ namespace {
 
 const std::string kLogPath = "/v1/data/Connection";
 const std::string kMapStylePath = "/map-style.json";
+const std::string kMapTilesFolder = "/tiles/";
 const std::string kSilentAudioSink = "fakesink sync=false";
 
 void resetKit() {
@@ -111,8 +112,9 @@ std::vector<nlohmann::json> DriveTest::logRecords() const {
 std::vector<std::string> DriveTest::loggableAddresses() const {
     std::vector<std::string> addresses;
     for (const auto& request : sandbox().requests()) {
-        // The map view's style is no service of the kit's: nothing logs it.
-        if (request.path != kLogPath && request.path != kMapStylePath) {
+        // The map view's style and tiles are no service of the kit's: nothing logs them.
+        if (request.path != kLogPath && request.path != kMapStylePath &&
+            !request.path.starts_with(kMapTilesFolder)) {
             addresses.push_back(sandbox().baseURL() + request.path +
                                 (request.query.empty() ? "" : "?" + request.query));
         }
