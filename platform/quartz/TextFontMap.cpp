@@ -131,6 +131,7 @@ PangoFontDescription* TextFontMap::addFont(const CGFont& font) {
         return nullptr;
     }
     pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(fontMap_));
+    layouts_.clear();
     PangoFontDescription* description = pango_fc_font_description_from_pattern(pattern, FALSE);
     families_.emplace(font.identifier(), description);
     return description;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/quartz/CGGeometry.h"
+#include "platform/quartz/TextLayoutCache.h"
 
 typedef struct _FcConfig FcConfig;
 class CGFont;
@@ -27,11 +28,16 @@ public:
     // The font at the size in points (user-space units); added to the map on first use. Null
     // when fontconfig cannot read it. The caller frees the description.
     PangoFontDescription* describe(const CGFont& font, CGFloat pointSize);
+    // Text laid out with the map's fonts; emptied whenever a font is added. Under the lock.
+    TextLayoutCache& layouts() { return layouts_; }
 
     TextFontMap(const TextFontMap&) = delete;
     TextFontMap& operator=(const TextFontMap&) = delete;
 
 private:
+    // Enough for a screen's texts and their truncations.
+    static constexpr std::size_t kLayoutsHeld = 512;
+
     TextFontMap();
     PangoFontDescription* addFont(const CGFont& font);
 
@@ -41,4 +47,5 @@ private:
     PangoContext* context_ = nullptr;
     // By the font's identifier; never released, like the configuration.
     std::map<std::uint64_t, PangoFontDescription*> families_;
+    TextLayoutCache layouts_{kLayoutsHeld};
 };

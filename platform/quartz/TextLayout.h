@@ -27,18 +27,29 @@ public:
         CGFloat y;
         // Which of the layout's fonts holds the glyph.
         std::size_t font = 0;
+
+        bool operator==(const Glyph&) const = default;
     };
     struct Line {
         // In visual order, left to right.
         std::vector<Glyph> glyphs;
         // Without the spaces that end the line.
         CGFloat width = 0;
+
+        bool operator==(const Line&) const = default;
+    };
+    // What laying out makes: the lines, and the fonts their glyphs are in, referenced so that
+    // they outlive Pango's caches. Shared, never changed once made.
+    struct LaidOut {
+        std::vector<Line> lines;
+        std::vector<std::shared_ptr<cairo_scaled_font_t>> fonts;
     };
 
-    // An infinite width breaks only at line breaks.
+    // An infinite width breaks only at line breaks. Text laid out before in the same font, size
+    // and width is not laid out again.
     TextLayout(const std::string& utf8, std::shared_ptr<UIFont> font, CGFloat width);
 
-    const std::vector<Line>& lines() const { return lines_; }
+    const std::vector<Line>& lines() const { return laidOut_->lines; }
     const std::shared_ptr<UIFont>& font() const { return font_; }
     // The widest line.
     CGFloat width() const;
@@ -53,12 +64,8 @@ public:
     static std::u32string decodeUTF8(const std::string& utf8);
 
 private:
-    void layOut(const std::string& validUTF8, CGFloat width);
-    Line placeLine(const PangoLayoutLine& line, int end);
-    std::size_t fontIndex(cairo_scaled_font_t* font);
+    void layOut(const std::string& utf8, CGFloat width);
 
     std::shared_ptr<UIFont> font_;
-    std::vector<Line> lines_;
-    // Referenced, so that they outlive Pango's caches.
-    std::vector<std::shared_ptr<cairo_scaled_font_t>> fonts_;
+    std::shared_ptr<const LaidOut> laidOut_;
 };

@@ -4,11 +4,14 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <thread>
+#include <vector>
 
 #include "platform/quartz/CGFont.h"
 #include "platform/quartz/CTFontManager.h"
 #include "platform/quartz/NSParagraphStyle.h"
 #include "platform/quartz/NSStringDrawing.h"
+#include "platform/quartz/TextFontMap.h"
 #include "platform/quartz/TextLayout.h"
 #include "platform/quartz/UIColor.h"
 #include "platform/quartz/UIFont.h"
@@ -338,6 +341,104 @@ TEST(NSStringDrawing, DrawsInTheForegroundColour) {
     }
     EXPECT_GT(blue, 100);
     EXPECT_EQ(other, 0);
+}
+
+void forgetLaidOutText() {
+    TextFontMap& map = TextFontMap::shared();
+    auto lock = map.lock();
+    map.layouts().clear();
+}
+
+std::size_t laidOutTextsHeld() {
+    TextFontMap& map = TextFontMap::shared();
+    auto lock = map.lock();
+    return map.layouts().size();
+}
+
+struct LayoutCase {
+    std::string font;
+    CGFloat size;
+    CGFloat width;
+    std::string text;
+};
+
+constexpr CGFloat kUnlimited = std::numeric_limits<CGFloat>::infinity();
+
+// The first four differ from the first in one thing each, which changes what is laid out.
+const std::vector<LayoutCase> kLayoutCases = {
+    {"Lato-Regular", 20, kUnlimited, "Main St"},
+    {"Lato-Bold", 20, kUnlimited, "Main St"},
+    {"Lato-Regular", 21, kUnlimited, "Main St"},
+    {"Lato-Regular", 20, 40, "Main St"},
+    {"Lato-Regular", 20, kUnlimited, "Main S\u2026"},
+    {"Lato-Regular", 20, 60, "Main St"},
+    {"Lato-Regular", 20, 80, "North-Western Avenue"},
+    {"Lato-Regular", 24, 50, "\u6771\u4eac\u99c5\u524d \u0634\u0627\u0631\u0639"},
+    {"HelveticaNeue-Bold", 30, kUnlimited, "0123\n45"},
+    {"Lato-Regular", 20, 0, "abc de\xff"},
+};
+
+TextLayout layOut(const LayoutCase& c) {
+    return TextLayout(c.text, platformFont(c.font, c.size), c.width);
+}
+
+TEST(TextLayout, TextLaidOutAgainComesOutAsWhenLaidOutFresh) {
+    std::vector<std::vector<TextLayout::Line>> fresh;
+    for (const LayoutCase& c : kLayoutCases) {
+        forgetLaidOutText();
+        fresh.push_back(layOut(c).lines());
+        ASSERT_FALSE(fresh.back().empty()) << c.text;
+    }
+    for (std::size_t differing = 1; differing <= 4; ++differing) {
+        EXPECT_NE(fresh[0], fresh[differing]) << kLayoutCases[differing].text;
+    }
+    forgetLaidOutText();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < kLayoutCases.size(); ++i) {
+            TextLayout layout = layOut(kLayoutCases[i]);
+            EXPECT_EQ(layout.lines(), fresh[i]) << "pass " << pass << ": " << kLayoutCases[i].text;
+        }
+        // The second pass found every text: one entry each, none shared.
+        EXPECT_EQ(laidOutTextsHeld(), kLayoutCases.size()) << "pass " << pass;
+    }
+}
+
+TEST(TextLayout, AFontAddedToTheMapForgetsTextLaidOutBefore) {
+    layOut(kLayoutCases[0]);
+    ASSERT_GT(laidOutTextsHeld(), 0u);
+    auto added = CGFont::createWithData(fileBytes(kLatoDirectory + "Lato-Italic.ttf"));
+    ASSERT_TRUE(added);
+    TextLayout layout("Main St", std::make_shared<UIFont>("Lato-Italic", 20, added), kUnlimited);
+    EXPECT_EQ(layout.lines().size(), 1u);
+    EXPECT_EQ(laidOutTextsHeld(), 1u);
+}
+
+TEST(TextLayout, ThreadsMeasuringAtOnceGetWhatOneThreadGets) {
+    std::vector<std::shared_ptr<UIFont>> fonts;
+    std::vector<CGFloat> widths;
+    for (const LayoutCase& c : kLayoutCases) {
+        fonts.push_back(platformFont(c.font, c.size));
+        widths.push_back(layOut(c).width());
+    }
+    std::vector<int> mismatches(4, 0);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < mismatches.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 50; ++round) {
+                if (round % 10 == static_cast<int>(t)) {
+                    forgetLaidOutText();
+                }
+                for (std::size_t i = 0; i < kLayoutCases.size(); ++i) {
+                    const LayoutCase& c = kLayoutCases[i];
+                    mismatches[t] += TextLayout(c.text, fonts[i], c.width).width() != widths[i];
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(mismatches, std::vector<int>(mismatches.size(), 0));
 }
 
 }  // namespace
