@@ -54,8 +54,8 @@ void checkLoginRecord(const std::shared_ptr<ZVLoginResponse>& login) {
     if (!body) {
         std::abort();
     }
-    const std::size_t received = occurrences(login->json()->raw(), *token);
-    if (occurrences(body->raw(), *token) >= received) {
+    const std::size_t received = occurrences(login->json()->toJSON(), *token);
+    if (occurrences(body->toJSON(), *token) >= received) {
         std::abort();
     }
 }

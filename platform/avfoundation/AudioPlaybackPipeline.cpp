@@ -10,7 +10,36 @@
 
 #include "platform/avfoundation/AVError.h"
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+#endif
+
 namespace {
+
+// GStreamer hands our objects to its streaming threads, and back, through GLib's own locks, which
+// the thread sanitizer cannot see inside the uninstrumented libraries. These marks tell it the
+// order GLib already keeps: the main thread hands off before it lets streaming run and takes over
+// before it frees what streaming used; each callback takes over on entry and hands off on exit.
+// They do nothing in other builds.
+char handOffToken;
+void handOff() {
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(&handOffToken);
+#endif
+}
+void takeOver() {
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(&handOffToken);
+#endif
+}
+// One callback from a streaming thread, from entry to exit.
+struct StreamingCall {
+    StreamingCall() { takeOver(); }
+    ~StreamingCall() { handOff(); }
+    StreamingCall(const StreamingCall&) = delete;
+    StreamingCall& operator=(const StreamingCall&) = delete;
+};
 
 constexpr auto prerollTimeout = std::chrono::seconds(5);
 constexpr GstClockTime startTimeout = 2 * GST_SECOND;
@@ -105,12 +134,17 @@ public:
     std::size_t size() const { return size_; }
 
     static void needData(GstAppSrc* source, guint length, gpointer self) {
+        StreamingCall call;
         static_cast<MemorySource*>(self)->pushFromOffset(source, length);
     }
     static gboolean seekData(GstAppSrc*, guint64 offset, gpointer self) {
+        StreamingCall call;
         return static_cast<MemorySource*>(self)->moveTo(offset);
     }
-    static void destroy(gpointer self) { delete static_cast<MemorySource*>(self); }
+    static void destroy(gpointer self) {
+        takeOver();
+        delete static_cast<MemorySource*>(self);
+    }
 
 private:
     void pushFromOffset(GstAppSrc* source, guint length) {
@@ -173,6 +207,7 @@ struct AudioPlaybackPipelineParts {
             return;
         }
         gst_element_set_state(pipeline, GST_STATE_NULL);
+        takeOver();
         if (decoder != nullptr) {
             g_signal_handlers_disconnect_matched(decoder, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
                                                  reinterpret_cast<gpointer>(&onPadAdded), nullptr);
@@ -193,6 +228,7 @@ struct AudioPlaybackPipelineParts {
         return new std::shared_ptr<AudioPlaybackPipelineParts>(parts);
     }
     static void release(gpointer held) {
+        takeOver();
         delete static_cast<std::shared_ptr<AudioPlaybackPipelineParts>*>(held);
     }
     static void releaseFromSignal(gpointer held, GClosure*) { release(held); }
@@ -249,12 +285,14 @@ struct AudioPlaybackPipelineParts {
 
     // A message the handler drops is its to release; kept, it would keep the pipeline alive.
     static GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer held) {
+        StreamingCall call;
         from(held).onMessage(message);
         gst_message_unref(message);
         return GST_BUS_DROP;
     }
 
     static void onPadAdded(GstElement*, GstPad* pad, gpointer held) {
+        StreamingCall call;
         auto* parts = &from(held);
         GstCaps* caps = gst_pad_get_current_caps(pad);
         if (caps == nullptr) {
@@ -272,6 +310,7 @@ struct AudioPlaybackPipelineParts {
     }
 
     static void onNoMorePads(GstElement*, gpointer held) {
+        StreamingCall call;
         auto* parts = &from(held);
         GstPad* target = gst_element_get_static_pad(parts->converter, "sink");
         const bool linked = gst_pad_is_linked(target);
@@ -434,6 +473,7 @@ AudioPlaybackPipeline::~AudioPlaybackPipeline() {
 }
 
 bool AudioPlaybackPipeline::preroll(std::optional<NSError>* error) {
+    handOff();
     const bool refused =
         gst_element_set_state(parts_->pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE;
     std::unique_lock lock(parts_->mutex);
@@ -497,6 +537,7 @@ bool AudioPlaybackPipeline::systemHasAudioOutput() {
 }
 
 bool AudioPlaybackPipeline::play() {
+    handOff();
     GstStateChangeReturn result = gst_element_set_state(parts_->pipeline, GST_STATE_PLAYING);
     if (result == GST_STATE_CHANGE_ASYNC) {
         // Decoded audio is already waiting, so a sink that starts at all starts at once.
@@ -506,10 +547,12 @@ bool AudioPlaybackPipeline::play() {
 }
 
 void AudioPlaybackPipeline::pause() {
+    handOff();
     gst_element_set_state(parts_->pipeline, GST_STATE_PAUSED);
 }
 
 bool AudioPlaybackPipeline::seek(double rate, bool fromStart) {
+    handOff();
     const gint64 position =
         fromStart ? 0 : static_cast<gint64>(currentPosition() * static_cast<double>(GST_SECOND));
     return gst_element_seek(parts_->pipeline, rate, GST_FORMAT_TIME,
