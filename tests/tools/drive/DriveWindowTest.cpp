@@ -144,31 +144,48 @@ TEST_F(DriveWindowTest, TheRealWindowShowsTheScreenAndTakesTheDriversClick) {
     // The route is followed and the proceed-to-route panel has gone.
     ASSERT_TRUE(waitFor([&] { return countFiles(frames) >= 5; }, 30s));
 
-    const auto shown = capture("driving");
-    ASSERT_TRUE(shown);
-    ASSERT_EQ(shown->pixelWidth(), 375);
-    ASSERT_EQ(shown->pixelHeight(), 667);
-    char last[32];
-    std::snprintf(last, sizeof last, "frame-%04zu.png", countFiles(frames));
-    const auto frame = UIImage::imageWithContentsOfFile((frames / last).string());
-    ASSERT_TRUE(frame);
-    const double scale = frame->pixelWidth() / 375.0;
     struct Probe {
         const char* what;
         int x;
         int y;
     };
+    const Probe probes[] = {{"the turn banner", 360, 70}, {"the progress bar", 360, 600}};
+    std::shared_ptr<UIImage> shown;
+    std::string mismatch;
+    // The window presents the screen's frames as they change; on a busy machine it may be a
+    // frame behind the newest one written, so compare until a capture and the newest frame agree.
+    const bool agreed = waitFor(
+        [&] {
+            shown = capture("driving");
+            char last[32];
+            std::snprintf(last, sizeof last, "frame-%04zu.png", countFiles(frames));
+            const auto frame = UIImage::imageWithContentsOfFile((frames / last).string());
+            if (!shown || !frame || shown->pixelWidth() != 375 || shown->pixelHeight() != 667) {
+                mismatch = "no capture or frame of the screen's size";
+                return false;
+            }
+            const double scale = frame->pixelWidth() / 375.0;
+            for (const Probe& probe : probes) {
+                const auto captured = pixel(*shown, probe.x, probe.y);
+                const auto drawn = pixel(*frame, static_cast<int>(probe.x * scale),
+                                         static_cast<int>(probe.y * scale));
+                if (!near(captured, drawn)) {
+                    mismatch = std::string(probe.what) + ": window " +
+                               std::to_string(captured.red) + "," +
+                               std::to_string(captured.green) + "," +
+                               std::to_string(captured.blue) + ", screen " +
+                               std::to_string(drawn.red) + "," + std::to_string(drawn.green) +
+                               "," + std::to_string(drawn.blue);
+                    return false;
+                }
+            }
+            return true;
+        },
+        10s);
+    ASSERT_TRUE(agreed) << mismatch;
     const auto map = pixel(*shown, 300, 300);
-    for (const Probe& probe :
-         {Probe{"the turn banner", 360, 70}, Probe{"the progress bar", 360, 600}}) {
-        const auto captured = pixel(*shown, probe.x, probe.y);
-        const auto drawn =
-            pixel(*frame, static_cast<int>(probe.x * scale), static_cast<int>(probe.y * scale));
-        EXPECT_TRUE(near(captured, drawn))
-            << probe.what << ": window " << int(captured.red) << "," << int(captured.green) << ","
-            << int(captured.blue) << ", screen " << int(drawn.red) << "," << int(drawn.green) << ","
-            << int(drawn.blue);
-        EXPECT_FALSE(near(captured, map)) << probe.what << " is no map";
+    for (const Probe& probe : probes) {
+        EXPECT_FALSE(near(pixel(*shown, probe.x, probe.y), map)) << probe.what << " is no map";
     }
 
     // A click on the progress bar is the driver's tap: the cancel panel dims the map.
