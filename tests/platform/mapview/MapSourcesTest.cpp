@@ -3,7 +3,6 @@
 #include <cairo.h>
 #include <jpeglib.h>
 
-#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "platform/mapview/MapRasterImage.h"
 #include "platform/mapview/MapView.h"
 #include "platform/quartz/UIImage.h"
+#include "tests/platform/mapview/TemporaryTileCache.h"
 #include "tests/platform/mapview/TileBytes.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/MainLoop.h"
@@ -94,17 +94,7 @@ std::string rasterPath(int x, int y, const char* extension) {
 
 class MapSources : public ::testing::Test {
 protected:
-    void SetUp() override {
-        cacheFolder = std::filesystem::temp_directory_path() /
-                      ("zv-map-sources-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(cacheFolder);
-        FileLocations::setCachesDirectory(cacheFolder.string());
-    }
-    void TearDown() override {
-        MapView::setAccessToken("");
-        FileLocations::setCachesDirectory("");
-        std::filesystem::remove_all(cacheFolder);
-    }
+    void TearDown() override { MapView::setAccessToken(""); }
 
     std::shared_ptr<UIImage> drawn(const std::string& style) {
         server.respond("GET", "/style.json", LoopbackReply::json(style));
@@ -134,7 +124,7 @@ protected:
                std::abs(pixel.blue - colour.blue) <= 6;
     }
 
-    std::filesystem::path cacheFolder;
+    TemporaryTileCache cache{"zv-map-sources"};
     std::size_t minimumRequests = 2;
     LoopbackServer server;
 };
@@ -205,7 +195,7 @@ TEST_F(MapSources, RasterTilesInPNGAndJPEGLandOnTheirSquares) {
             }
         }
         minimumRequests = 5;
-        FileLocations::setCachesDirectory((cacheFolder / extension).string());
+        FileLocations::setCachesDirectory((cache.folder() / extension).string());
         auto image = drawn(R"({"version": 8, "sources": {"r": {"type": "raster", "tileSize": 256,
             "tiles": [")" + server.baseURL() +
                            "/r/{z}/{x}/{y}." + extension + R"("]}},

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "platform/mapview/MapTileLoader.h"
 #include "platform/mapview/MapView.h"
 #include "platform/quartz/UIImage.h"
+#include "tests/platform/mapview/TemporaryTileCache.h"
 #include "tests/platform/mapview/TileBytes.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/MainLoop.h"
@@ -137,18 +137,10 @@ int inkIn(const UIImage& image, CGRect area) {
 class MapTileRendering : public ::testing::Test {
 protected:
     void SetUp() override {
-        cacheFolder = std::filesystem::temp_directory_path() /
-                      ("zv-map-render-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(cacheFolder);
-        FileLocations::setCachesDirectory(cacheFolder.string());
         server.respond("GET", "/style.json", LoopbackReply::json(testStyle(server.baseURL())));
         server.respond("GET", tilePath(kZ, kX, kY), LoopbackReply::text(testTile()));
     }
-    void TearDown() override {
-        MapView::setAccessToken("");
-        FileLocations::setCachesDirectory("");
-        std::filesystem::remove_all(cacheFolder);
-    }
+    void TearDown() override { MapView::setAccessToken(""); }
 
     std::shared_ptr<MapView> mapAt(double zoom, CGSize size = {256, 256}) {
         auto map = std::make_shared<MapView>(CGRect{0, 0, size.width, size.height},
@@ -175,7 +167,7 @@ protected:
         return count;
     }
 
-    std::filesystem::path cacheFolder;
+    TemporaryTileCache cache{"zv-map-render"};
     LoopbackServer server;
 };
 
@@ -223,7 +215,7 @@ TEST_F(MapTileRendering, CollidingLabelsKeepTheFirst) {
     // "Town" and "Twin" share one point: the screen shows "Town" alone, ink for ink.
     CGRect label{130, 95, 120, 30};
     auto both = settled(*mapAt(kZ));
-    FileLocations::setCachesDirectory((cacheFolder / "second").string());
+    FileLocations::setCachesDirectory((cache.folder() / "second").string());
     server.respond("GET", tilePath(kZ, kX, kY), LoopbackReply::text(testTile(false)));
     auto alone = settled(*mapAt(kZ));
     EXPECT_GT(inkIn(*alone, label), 40);
@@ -265,8 +257,8 @@ TEST_F(MapTileRendering, ASecondCameraOverTheSameAreaFetchesNothing) {
 }
 
 TEST_F(MapTileRendering, ADamagedTileOnDiskIsFetchedAgain) {
-    std::filesystem::create_directories(cacheFolder / "map-tiles");
-    std::ofstream(cacheFolder / "map-tiles" /
+    std::filesystem::create_directories(cache.folder() / "map-tiles");
+    std::ofstream(cache.folder() / "map-tiles" /
                   Digest::sha256Hex(server.baseURL() + tilePath(kZ, kX, kY)))
         << "\x1a\xff not a tile";
     auto image = settled(*mapAt(kZ));
@@ -282,7 +274,7 @@ TEST_F(MapTileRendering, TileRequestsCarryTheTokenAndKeysDoNot) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].param("access_token"), "secret token");
     bool named = false;
-    for (const auto& entry : std::filesystem::directory_iterator(cacheFolder / "map-tiles")) {
+    for (const auto& entry : std::filesystem::directory_iterator(cache.folder() / "map-tiles")) {
         named = named || entry.path().filename().string().find("secret") != std::string::npos;
     }
     EXPECT_FALSE(named);
