@@ -30,16 +30,7 @@ void BM_ScreenMovingFix(benchmark::State& state) {
     auto banner = ZVVisualTurnIndicator::create(kBannerFrame);
     auto progress = ZVRouteProgress::create(kProgressFrame);
     progress->setDestinationAddress("2510 Elm Street, Fresno, CA");
-    MovingFixes fixes(state, true);
-    if (!fixes.ready()) {
-        return;
-    }
-    MainLoopTurns turns(state);
-    for (auto _ : state) {
-        fixes.next();
-        turns.afterFix();
-    }
-    fixes.check();
+    MovingFixes(state, true).runWithMainLoopTurns();
 }
 BENCHMARK(BM_ScreenMovingFix)->Apply(movingFixArguments);
 

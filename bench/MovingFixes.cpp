@@ -118,3 +118,15 @@ void MovingFixes::check() {
         state_.SkipWithError("a fix did not move the current point on");
     }
 }
+
+void MovingFixes::runWithMainLoopTurns() {
+    if (!ready_) {
+        return;
+    }
+    MainLoopTurns turns(state_);
+    for (auto _ : state_) {
+        next();
+        turns.afterFix();
+    }
+    check();
+}

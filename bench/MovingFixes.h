@@ -76,6 +76,10 @@ public:
     // Reports an error unless every fix moved the current point on by one.
     void check();
 
+    // The timed run, unless the stretch was not reached: a fix each iteration with the main
+    // loop's turns between them, then the check.
+    void runWithMainLoopTurns();
+
     const std::shared_ptr<ZVRouteTelemetry>& telemetry() const { return telemetry_; }
 
 private:

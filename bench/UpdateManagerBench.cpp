@@ -83,19 +83,9 @@ void BM_UpdateManagerMovingFix(benchmark::State& state) {
     auto source = ZVRealLocationManager::create();
     auto device = std::make_shared<DeviceFeed>(source);
     auto manager = ZVUpdateManager::make();
-    {
-        MovingFixes fixes(state, false,
-                          {source, [device](CLLocationCoordinate2D at) { device->deliver(at); }});
-        if (!fixes.ready()) {
-            return;
-        }
-        MainLoopTurns turns(state);
-        for (auto _ : state) {
-            fixes.next();
-            turns.afterFix();
-        }
-        fixes.check();
-    }
+    MovingFixes(state, false,
+                {source, [device](CLLocationCoordinate2D at) { device->deliver(at); }})
+        .runWithMainLoopTurns();
     manager.reset();
     drainMainQueue();
 }
