@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -36,7 +37,7 @@ constexpr int kShownPoint = 20;
 // Points a fix moves the drive on, within the telemetry's search window.
 constexpr int kPointsAFix = 4;
 // Snapshots timed for each screen in a round.
-constexpr int kSnapshotsAScreen = 20;
+constexpr int kSnapshotsAScreen = 10;
 
 // The sandbox's streets laid where the straight route starts, serving the kit's map styles, with
 // a quiet speaker, a bench location source and a fresh tile cache for the run.
@@ -57,6 +58,7 @@ public:
         ZelvanoKit::setCurrentRouteTelemetry(nullptr);
         ZelvanoKit::setLocationManager(nullptr);
         ZVRouteTelemetry::setSpeaker(nullptr);
+        ZelvanoKit::setMapStyleServer(previousMapStyleServer_);
         sandbox_.stop();
         FileLocations::setCachesDirectory("");
         std::filesystem::remove_all(cacheFolder_);
@@ -78,6 +80,7 @@ private:
         std::filesystem::temp_directory_path() / ("zv-screen-bench-" + std::to_string(::getpid()));
     SandboxServer sandbox_;
     FixFeed feed_ = benchFeed();
+    std::string previousMapStyleServer_ = ZelvanoKit::mapStyleServer();
 };
 
 // The navigation screen as a host shows it: pushed on a navigation controller in a window of the
@@ -130,8 +133,25 @@ private:
                 return map->tileFetchesUnderWay() == 0;
             },
             RunLoop::Seconds(10));
-        // The bars' animations end.
-        RunLoop::main().runUntil([] { return false; }, RunLoop::Seconds(1));
+        // The fixes' animations of the bars end, so every screen is timed at rest.
+        RunLoop::main().runUntil(
+            [&] {
+                window_->snapshot();
+                return !animating(*window_->layer());
+            },
+            RunLoop::Seconds(10));
+    }
+
+    static bool animating(const CALayer& layer) {
+        if (!layer.animationKeys().empty()) {
+            return true;
+        }
+        for (const auto& sublayer : layer.sublayers()) {
+            if (animating(*sublayer)) {
+                return true;
+            }
+        }
+        return false;
     }
 
     static void markForDisplay(CALayer& layer) {
