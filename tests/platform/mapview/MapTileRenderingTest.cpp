@@ -273,8 +273,16 @@ TEST_F(MapTileRendering, TileRequestsCarryTheTokenAndKeysDoNot) {
     auto requests = server.requestsTo(tilePath(kZ, kX, kY));
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].param("access_token"), "secret token");
+    // The tile reaches the disk cache on a background queue, after it is drawn.
+    const auto folder = cache.folder() / "map-tiles";
+    ASSERT_TRUE(pumpMainLoopUntil(
+        [&] {
+            std::error_code error;
+            return !std::filesystem::is_empty(folder, error) && !error;
+        },
+        5.0));
     bool named = false;
-    for (const auto& entry : std::filesystem::directory_iterator(cache.folder() / "map-tiles")) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         named = named || entry.path().filename().string().find("secret") != std::string::npos;
     }
     EXPECT_FALSE(named);
